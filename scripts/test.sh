@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test layer.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/bootstrap.sh || exit 1
+bash scripts/build.sh || exit 1
+
+status=0
+run() {
+  echo "=== $1"
+  shift
+  "$@" || status=1
+}
+run "C++ (ctest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
+run "engine (node:test)" node --test tests/engine/
+run "browser (Playwright, Chromium)" node --test --test-concurrency=1 tests/e2e/
+run "host window (Xvfb)" node --test --test-concurrency=1 tests/host/
+exit $status
