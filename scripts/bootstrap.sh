@@ -8,7 +8,6 @@ APT_PACKAGES=(
   build-essential cmake pkg-config clang-format
   libboost-dev libgtk-3-dev libwebkit2gtk-4.1-dev libmp3lame-dev libpng-dev zlib1g-dev
   libgtest-dev googletest
-  nodejs npm
   chromium xvfb xdotool x11-utils xauth
 )
 
@@ -19,6 +18,9 @@ missing=()
 for p in "${APT_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node may come from another distribution of it; only a machine without one gets Debian's.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "bootstrap: installing ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
