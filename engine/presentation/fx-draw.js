@@ -1,0 +1,53 @@
+// Rings, sparks and judgement pop texts.
+import { ctx, W } from './layout.js';
+import { clamp } from './draw-helpers.js';
+import { S } from '../core/state.js';
+import { fxGlow, buildStaticSprites } from './sprites.js';
+import { drawGlowTextScaled, glowFont } from './glow-text.js';
+
+function drawRing(e) {
+    const l = Math.max(0, e.life);
+    ctx.globalAlpha = l * 0.6;
+    ctx.strokeStyle = e.color;
+    ctx.lineWidth = 1.8 + 1.6 * l;
+    ctx.beginPath();
+    ctx.ellipse(e.x, e.y, e.r, Math.max(2, e.r * 0.4), 0, 0, Math.PI * 2);
+    ctx.stroke();
+}
+
+function drawParticle(e) {
+    const l = Math.max(0, e.life);
+    const R = e.size * Math.max(0.2, l) * 3.4;
+    ctx.globalAlpha = l;
+    const glow = fxGlow.get(e.color);
+    if (glow) {
+        ctx.drawImage(glow, e.x - R, e.y - R, 2 * R, 2 * R);
+    } else {
+        ctx.fillStyle = e.color;
+        ctx.fillRect(e.x - R / 2, e.y - R / 2, R, R);
+    }
+}
+
+export function popScale(life) {
+    const age = 1 - life;
+    return 1 + 0.3 * Math.max(0, 1 - age / 0.14);
+}
+
+export function popAlpha(life) {
+    const age = 1 - life;
+    return clamp(age < 0.07 ? age / 0.07 : Math.min(1, life / 0.35), 0, 1);
+}
+
+export function drawFx() {
+    if (fxGlow.size === 0) buildStaticSprites();
+    for (const e of S.fx) {
+        if (e.type === 'ring') drawRing(e);
+        else drawParticle(e);
+    }
+    const font = glowFont(Math.round(clamp(W * 0.034, 18, 26)));
+    for (const p of S.pops) {
+        ctx.globalAlpha = popAlpha(p.life);
+        drawGlowTextScaled(p.text, W / 2, p.y, popScale(p.life), font, p.color, 18);
+    }
+    ctx.globalAlpha = 1;
+}

@@ -1,0 +1,79 @@
+// Glowing texts rendered once with their shadow and then copied, keyed by font, colour, blur and text.
+import { ctx, DPR } from './layout.js';
+import { newCanvas } from './draw-helpers.js';
+
+const TEXT_CACHE_MAX = 90;
+const textCache = new Map();
+let textCacheN = 0;
+let measureCtx = null;
+
+// Font texts of the glowing numbers and labels, one per pixel size, so frames build no strings.
+const glowFonts = [];
+export function glowFont(px) {
+    return (glowFonts[px] ??= `700 ${px}px Rajdhani, Noto Sans SC, sans-serif`);
+}
+
+export function clearTextCache() {
+    textCache.clear();
+    textCacheN = 0;
+}
+
+export function textCacheSize() {
+    return textCache.size;
+}
+
+function fontSize(font) {
+    const m = /(\d+(?:\.\d+)?)px/.exec(font);
+    return m ? Number(m[1]) : 16;
+}
+
+export function glowText(text, font, colour, blur) {
+    const key = font + '~' + colour + '~' + blur + '~' + text;
+    const hit = textCache.get(key);
+    if (hit) return hit;
+
+    const size = fontSize(font);
+    measureCtx ??= newCanvas(1, 1).getContext('2d');
+    measureCtx.font = font;
+    const tw = measureCtx.measureText(text).width;
+    const padx = blur + 6;
+    const w = tw + 2 * padx;
+    const h = size * 1.5 + 2 * padx;
+    const canvas = newCanvas(w * DPR, h * DPR);
+    const g = canvas.getContext('2d');
+    g.scale(DPR, DPR);
+    g.font = font;
+    g.textAlign = 'left';
+    g.textBaseline = 'middle';
+    g.fillStyle = colour;
+    g.shadowColor = colour;
+    g.shadowBlur = blur;
+    g.fillText(text, padx, h / 2);
+
+    if (textCacheN > TEXT_CACHE_MAX) clearTextCache();
+    const rec = { canvas, tw, w, h, padx, size };
+    textCache.set(key, rec);
+    textCacheN++;
+    return rec;
+}
+
+// Left edge of a cached text image for an anchor x.
+function imageLeft(rec, x, align) {
+    if (align === 'center') return x - rec.padx - rec.tw / 2;
+    if (align === 'right') return x - rec.padx - rec.tw;
+    return x - rec.padx;
+}
+
+export function drawGlowText(text, x, baseY, font, colour, blur, align = 'left') {
+    const rec = glowText(text, font, colour, blur);
+    const midY = baseY - rec.size * 0.34;
+    ctx.drawImage(rec.canvas, imageLeft(rec, x, align), midY - rec.h / 2, rec.w, rec.h);
+}
+
+// A cached text centred on (cx, cy) and scaled about that point.
+export function drawGlowTextScaled(text, cx, cy, scale, font, colour, blur) {
+    const rec = glowText(text, font, colour, blur);
+    const w = rec.w * scale;
+    const h = rec.h * scale;
+    ctx.drawImage(rec.canvas, cx - (rec.padx + rec.tw / 2) * scale, cy - h / 2, w, h);
+}
