@@ -1,0 +1,37 @@
+// Result music: three looping media elements outside the audio graph.
+import { SETTINGS } from '../core/settings.js';
+
+export const END_MAP = { milthm: 'endMilthm', skeai: 'endSkeai', phigros: 'endPhigros' };
+const END_VOLUME = 0.62;
+
+export function endEl(k) {
+    return Object.hasOwn(END_MAP, k) ? document.getElementById(END_MAP[k]) : null;
+}
+
+export function stopEndMusic() {
+    for (const k of Object.keys(END_MAP)) {
+        const el = endEl(k);
+        if (!el) continue;
+        try {
+            el.pause();
+            el.currentTime = 0;
+        } catch {
+            // A player that cannot be reset stays as it is.
+        }
+    }
+}
+
+export function startEndMusic() {
+    stopEndMusic();
+    const el = endEl(SETTINGS.endSet);
+    if (!el) return;
+    try {
+        el.loop = true;
+        el.volume = END_VOLUME;
+        el.currentTime = 0;
+        const p = el.play();
+        if (p) p.catch(() => {});
+    } catch {
+        // Silence is the fallback for music that cannot play.
+    }
+}

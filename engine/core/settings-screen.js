@@ -1,0 +1,189 @@
+// The settings screen (sliders, pickers, toggles, key grid) and the About screen.
+import { S } from './state.js';
+import { SETTINGS, ABOUT, saveSettings } from './settings.js';
+import { keyLabel } from './keys.js';
+import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
+import { ui, hideAll, show, hide, releaseFocus, goHome } from './screens.js';
+import { PAGE } from './page.js';
+import { ensureAudio } from '../audio/context.js';
+import { playHit } from '../audio/hits.js';
+import { startEndMusic, stopEndMusic } from '../audio/end-music.js';
+import { computeLayout } from '../presentation/layout.js';
+
+const PREVIEW_GAP_MS = 170;
+const LONG_LABEL_PX = '11px';
+const HINT_LISTENING = '现在按下要绑定的新按键，Esc 取消';
+const HINT_IDLE = '点击下方键位，再按键盘上的新按键即可更换';
+
+let lastPreview = -Infinity;
+
+const byId = (id) => document.getElementById(id);
+const round2 = (x) => Math.round(x * 100) / 100;
+const clamp = (x, lo, hi) => Math.min(hi, Math.max(lo, x));
+
+function setToggle(id, on) {
+    const t = byId(id);
+    if (!t) return;
+    t.classList.toggle('on', on);
+    t.setAttribute('aria-pressed', on ? 'true' : 'false');
+}
+
+function markPicks(attr, value) {
+    for (const b of document.querySelectorAll(`.hpick[data-${attr}]`)) {
+        b.classList.toggle('on', b.dataset[attr] === value);
+    }
+}
+
+export function syncKeysUI() {
+    for (const b of document.querySelectorAll('.keybtn')) {
+        const lane = Number(b.dataset.lane);
+        const label = b.querySelector('.klab');
+        const listening = lane === rebindLane;
+        b.classList.toggle('listening', listening);
+        if (!label) continue;
+        const text = listening ? '按下按键' : keyLabel(SETTINGS.keys[lane]);
+        label.textContent = text;
+        label.style.fontSize = !listening && text.length > 3 ? LONG_LABEL_PX : '';
+    }
+    const hint = byId('keysHint');
+    if (hint) hint.textContent = rebindLane >= 0 ? HINT_LISTENING : HINT_IDLE;
+}
+
+export function syncSettingsUI() {
+    const speed = byId('speedRange');
+    if (speed) speed.value = String(SETTINGS.speed);
+    const speedVal = byId('speedVal');
+    if (speedVal) speedVal.textContent = `${SETTINGS.speed.toFixed(2)}x`;
+    const vol = byId('hitRange');
+    if (vol) vol.value = String(SETTINGS.hitVol);
+    const volVal = byId('hitVal');
+    if (volVal) volVal.textContent = `${Math.round(SETTINGS.hitVol * 100)}%`;
+    markPicks('h', SETTINGS.hitSet);
+    markPicks('e', SETTINGS.endSet);
+    setToggle('autoToggle', SETTINGS.auto);
+    setToggle('chordToggle', SETTINGS.chordHint);
+    syncKeysUI();
+}
+
+// A slider's value rounded to two decimals and clamped, or null for a non-number.
+function sliderValue(input, lo, hi) {
+    const v = parseFloat(input.value);
+    return Number.isNaN(v) ? null : clamp(round2(v), lo, hi);
+}
+
+function onSpeedInput(e) {
+    const v = sliderValue(e.target, 0.5, 2);
+    if (v === null) return;
+    SETTINGS.speed = v;
+    S.speed = v;
+    computeLayout();
+    syncSettingsUI();
+}
+
+function previewHit() {
+    ensureAudio();
+    playHit('perfect');
+}
+
+function onVolumeInput(e) {
+    const v = sliderValue(e.target, 0, 1);
+    if (v === null) return;
+    SETTINGS.hitVol = v;
+    syncSettingsUI();
+    const now = performance.now();
+    if (now - lastPreview > PREVIEW_GAP_MS) {
+        lastPreview = now;
+        previewHit();
+    }
+}
+
+function pickHit(key) {
+    SETTINGS.hitSet = key;
+    syncSettingsUI();
+    saveSettings();
+    if (key !== 'none') playHit('perfect');
+}
+
+function pickEnd(key) {
+    SETTINGS.endSet = key;
+    syncSettingsUI();
+    saveSettings();
+    if (key === 'none') stopEndMusic();
+    else startEndMusic();
+}
+
+function flip(field) {
+    SETTINGS[field] = !SETTINGS[field];
+    if (field === 'auto') S.auto = SETTINGS.auto;
+    syncSettingsUI();
+    saveSettings();
+}
+
+export function openSettings() {
+    releaseFocus();
+    // The hit samples decode while the player looks at the screen, ready for the first preview.
+    ensureAudio();
+    hideAll();
+    S.mode = 'settings';
+    syncSettingsUI();
+    show(ui.settings);
+}
+
+export function closeSettings() {
+    stopEndMusic();
+    endCapture();
+    hide(ui.settings);
+    S.mode = 'home';
+    show(ui.home);
+}
+
+export function openAbout() {
+    releaseFocus();
+    hideAll();
+    S.mode = 'about';
+    show(ui.about);
+}
+
+function fillAbout() {
+    const author = byId('aboutAuthor');
+    if (author) author.textContent = ABOUT.author;
+    const link = byId('aboutLink');
+    if (!link) return;
+    link.textContent = ABOUT.linkLabel;
+    link.href = ABOUT.url;
+}
+
+function on(id, type, fn) {
+    byId(id)?.addEventListener(type, fn);
+}
+
+export function installSettingsScreen() {
+    setRebindListener(syncKeysUI);
+    window.addEventListener('keydown', onCaptureKey, true);
+    fillAbout();
+    on('speedRange', 'input', onSpeedInput);
+    on('speedRange', 'change', saveSettings);
+    on('hitRange', 'input', onVolumeInput);
+    on('hitRange', 'change', saveSettings);
+    for (const b of document.querySelectorAll('.hpick[data-h]')) {
+        b.addEventListener('click', () => pickHit(b.dataset.h));
+    }
+    for (const b of document.querySelectorAll('.hpick[data-e]')) {
+        b.addEventListener('click', () => pickEnd(b.dataset.e));
+    }
+    on('autoToggle', 'click', () => flip('auto'));
+    on('chordToggle', 'click', () => flip('chordHint'));
+    for (const b of document.querySelectorAll('.keybtn')) {
+        b.addEventListener('click', () => {
+            b.blur();
+            toggleCapture(Number(b.dataset.lane));
+        });
+    }
+    on('setBack', 'click', closeSettings);
+    on('aboutBack', 'click', () => goHome());
+    // Only the hub has a home menu.
+    if (PAGE.hub) {
+        on('btnSettings', 'click', openSettings);
+        on('btnAbout', 'click', openAbout);
+    }
+}

@@ -1,0 +1,83 @@
+// The player's preferences, their stored copy and the checks applied when it is read back.
+import { S } from './state.js';
+import { rebuildKeymap } from './keys.js';
+import { HIT_GAIN } from '../audio/hits.js';
+import { END_MAP } from '../audio/end-music.js';
+
+export const SETTINGS_KEY = 'veloxa.settings.v1';
+export const DEFAULT_KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
+
+// Credit and profile link shown on the About screen.
+export const ABOUT = {
+    author: 'kilnlight',
+    linkLabel: '前往 kilnlight 的频道主页',
+    url: 'https://frametide.example/@kilnlight',
+};
+
+function defaults() {
+    return {
+        speed: 1,
+        auto: false,
+        chordHint: false,
+        hitVol: 0.8,
+        hitSet: 'none',
+        endSet: 'none',
+        keys: [...DEFAULT_KEYS],
+    };
+}
+
+export const SETTINGS = defaults();
+
+const round2 = (x) => Math.round(x * 100) / 100;
+const inRange = (v, lo, hi) => typeof v === 'number' && v >= lo && v <= hi;
+const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
+
+function validKeys(v) {
+    return (
+        Array.isArray(v) &&
+        v.length === 4 &&
+        v.every((c) => typeof c === 'string' && c !== '') &&
+        new Set(v).size === 4
+    );
+}
+
+function readStored() {
+    try {
+        const text = localStorage.getItem(SETTINGS_KEY);
+        return JSON.parse(text ?? '{}') ?? {};
+    } catch {
+        return null;
+    }
+}
+
+// Each field is judged by itself: a bad field falls back alone, the others still load.
+function applyStored(rec) {
+    if (inRange(rec.speed, 0.5, 2)) SETTINGS.speed = round2(rec.speed);
+    SETTINGS.auto = Boolean(rec.auto);
+    if (inRange(rec.hitVol, 0, 1)) SETTINGS.hitVol = round2(rec.hitVol);
+    if (rec.hitSet === 'none' || isKeyOf(HIT_GAIN, rec.hitSet)) SETTINGS.hitSet = rec.hitSet;
+    if (rec.endSet) SETTINGS.endSet = isKeyOf(END_MAP, rec.endSet) ? rec.endSet : 'none';
+    if (typeof rec.chordHint === 'boolean') SETTINGS.chordHint = rec.chordHint;
+    if (validKeys(rec.keys)) SETTINGS.keys = [...rec.keys];
+}
+
+export function loadSettings() {
+    Object.assign(SETTINGS, defaults());
+    const rec = readStored();
+    if (rec) applyStored(rec);
+    S.speed = SETTINGS.speed;
+    S.auto = SETTINGS.auto;
+    rebuildKeymap();
+}
+
+export function saveSettings() {
+    const { speed, auto, chordHint, hitVol, hitSet, endSet, keys } = SETTINGS;
+    try {
+        localStorage.setItem(
+            SETTINGS_KEY,
+            JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys }),
+        );
+    } catch {
+        // A failed write leaves the settings in effect for this page only.
+    }
+}

@@ -1,0 +1,250 @@
+// The pack page's song select: list, sort bar, information panel and the play button.
+import { S, resetRunFields } from '../core/state.js';
+import { ui, hideAll, show, releaseFocus, toast, goHome } from '../core/screens.js';
+import { getBest } from '../core/best.js';
+import { gradeOf, gradeColor } from '../core/results.js';
+import { registerHooks } from '../core/debug.js';
+import { ensureAudio } from '../audio/context.js';
+import { preloadSong, songBuf, songBufKey, loadState, setPlayBtn } from '../audio/song-loader.js';
+import { stopEndMusic } from '../audio/end-music.js';
+import { SORT_MODES, sortMode, VIEW, refreshView, changeSortMode, sortSongs } from './sort.js';
+import { startTransition, startSongRun } from './transition.js';
+
+// The select cursor: lives as long as the page, never stored.
+export const sel = { idx: 0, diff: 'normal' };
+
+const DIFFS = [
+    { key: 'easy', tab: 'Easy', name: '简单', badge: 'ES' },
+    { key: 'normal', tab: 'Normal', name: '普通', badge: 'NM' },
+    { key: 'hard', tab: 'Hard', name: '困难', badge: 'HD' },
+    { key: 'expert', tab: 'Expert', name: '专家', badge: 'EX' },
+];
+const FALLBACK_ORDER = ['hard', 'normal', 'easy'];
+const SCROLL_MARGIN = 6;
+
+const hasChart = (song, d) => Boolean(song.charts && song.charts[d]);
+const two = (n) => String(n).padStart(2, '0');
+
+export function fmtTime(s) {
+    let m = Math.floor(s / 60);
+    let sec = Math.round(s % 60);
+    if (sec === 60) {
+        m += 1;
+        sec = 0;
+    }
+    return `${m}:${two(sec)}`;
+}
+
+export function noteCount(list) {
+    if (!Array.isArray(list)) return 0;
+    return list.reduce((n, note) => n + (note.length > 2 ? 2 : 1), 0);
+}
+
+export function groupThousands(n) {
+    return String(Math.trunc(n)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+}
+
+// Only the title order can show a song that lacks the chosen difficulty.
+export function fallbackDiff(song, diff) {
+    if (sortMode !== 'title' || hasChart(song, diff)) return diff;
+    return FALLBACK_ORDER.find((d) => hasChart(song, d)) || 'easy';
+}
+
+function el(tag, cls, text) {
+    const e = document.createElement(tag);
+    if (cls) e.className = cls;
+    if (text !== undefined) e.textContent = text;
+    return e;
+}
+
+export function drawSortBar() {
+    const bar = ui.sortBar;
+    if (!bar) return;
+    bar.replaceChildren(el('span', 'sort-label', '排序'));
+    for (const m of SORT_MODES) {
+        const b = el('button', m.id === sortMode ? 'sbtn on' : 'sbtn', m.label);
+        b.type = 'button';
+        b.dataset.mode = m.id;
+        bar.append(b);
+    }
+}
+
+function levelBadges(song) {
+    const box = el('div', 'slv');
+    for (const d of DIFFS) {
+        const lv = song.lv && song.lv[d.key];
+        if (d.key === 'expert' && !lv) continue;
+        box.append(el('span', `lv-${d.key}`, `${d.badge} ${lv ?? ''}`));
+    }
+    return box;
+}
+
+function songRow(song, i) {
+    const row = el('button', i === sel.idx ? 'song-item on' : 'song-item');
+    row.type = 'button';
+    row.dataset.idx = String(i);
+    const text = el('div', 'stext');
+    text.append(el('div', 'stitle', song.title), el('div', 'ssinger', song.singer));
+    row.append(el('span', 'snum', two(i + 1)), text, levelBadges(song));
+    return row;
+}
+
+function scrollCursorIntoView(list) {
+    const row = list.children[sel.idx];
+    if (!row || list.scrollHeight <= list.clientHeight) return;
+    const top = row.getBoundingClientRect().top - list.getBoundingClientRect().top + list.scrollTop;
+    const visible = top >= list.scrollTop && top + row.offsetHeight <= list.scrollTop + list.clientHeight;
+    if (!visible) list.scrollTop = Math.max(0, top - SCROLL_MARGIN);
+}
+
+function metaPair(label, value) {
+    const p = el('span', 'meta-pair');
+    p.append(el('span', 'meta-cap', label), el('span', 'meta-val', value));
+    return p;
+}
+
+function diffTabs(song) {
+    const tabs = el('div', 'dtabs');
+    for (const d of DIFFS) {
+        if (d.key === 'expert' && !hasChart(song, 'expert')) continue;
+        const b = el('button', `dbtn ${d.key}${d.key === sel.diff ? ' on' : ''}`, d.tab);
+        b.type = 'button';
+        b.dataset.diff = d.key;
+        const lv = song.lv && song.lv[d.key];
+        b.append(el('small', '', `${d.name} · Lv.${lv ?? ''}`));
+        tabs.append(b);
+    }
+    return tabs;
+}
+
+function bestBox(caption, value) {
+    const box = el('div', 'best');
+    const v = el('div', 'best-val', value);
+    box.append(el('div', 'best-cap', caption), v);
+    return { box, v };
+}
+
+function bestTiles(song) {
+    const rec = getBest(song.id, sel.diff);
+    const wrap = el('div', 'bests');
+    const score = bestBox('最高得分', rec ? groupThousands(rec.score) : '--');
+    const acc = bestBox('最佳准确率', rec ? `${Number(rec.acc).toFixed(2)}%` : '--');
+    const grade = rec ? gradeOf(rec.score) : '--';
+    const g = bestBox('最高评级', grade);
+    g.v.style.color = gradeColor(grade);
+    if (rec && rec.fc) g.v.append(el('span', 'fcTag', 'FC'));
+    wrap.append(score.box, acc.box, g.box);
+    return wrap;
+}
+
+function playState(song) {
+    if (songBuf && songBufKey === song.id) return 'ready';
+    return loadState.err ? 'error' : 'loading';
+}
+
+function renderPanel(song) {
+    const info = ui.selInfo;
+    const head = el('div', 'info-head');
+    const titles = el('div', 'info-titles');
+    const chart = el('div', 'info-chart', 'CHART BY ');
+    chart.append(el('span', 'info-charter', song.charter));
+    titles.append(el('div', 'info-title', song.title), el('div', 'info-singer', song.singer), chart);
+    head.append(el('div', 'cover', two(sel.idx + 1)), titles);
+    const meta = el('div', 'info-meta');
+    meta.append(
+        metaPair('BPM', String(song.bpmShow ?? song.bpm)),
+        metaPair('LENGTH', fmtTime(song.dur)),
+        metaPair('NOTES', String(noteCount(song.charts && song.charts[sel.diff]))),
+    );
+    const play = el('button', 'start');
+    play.id = 'playBtn';
+    play.type = 'button';
+    info.replaceChildren(head, meta, diffTabs(song), bestTiles(song), play);
+    setPlayBtn(playState(song));
+}
+
+export function renderSelect() {
+    if (!VIEW.length) return;
+    const list = ui.selList;
+    list.replaceChildren(...VIEW.map(songRow));
+    scrollCursorIntoView(list);
+    const song = VIEW[sel.idx];
+    sel.diff = fallbackDiff(song, sel.diff);
+    renderPanel(song);
+}
+
+export function openSelect() {
+    stopEndMusic();
+    S.mode = 'select';
+    resetRunFields();
+    releaseFocus();
+    ensureAudio();
+    hideAll();
+    refreshView();
+    drawSortBar();
+    renderSelect();
+    show(ui.select);
+    if (VIEW.length) preloadSong(VIEW[sel.idx]);
+}
+
+export function beginSong() {
+    const song = VIEW[sel.idx];
+    if (!song) return;
+    if (songBuf && songBufKey === song.id) {
+        startTransition(song, sel.diff);
+        return;
+    }
+    preloadSong(song, (err) => {
+        if (err) toast('音频解码失败，无法开始');
+        else if (S.mode === 'select') beginSong();
+    });
+}
+
+function pickRow(i) {
+    if (i === sel.idx || !VIEW[i]) return;
+    sel.idx = i;
+    renderSelect();
+    preloadSong(VIEW[i]);
+}
+
+function pickDiff(d) {
+    const before = VIEW[sel.idx];
+    sel.diff = d;
+    if (sortMode === 'level') refreshView();
+    renderSelect();
+    const now = VIEW[sel.idx];
+    if (now && now !== before) preloadSong(now);
+}
+
+function pickSort(id) {
+    if (!changeSortMode(id)) return;
+    drawSortBar();
+    renderSelect();
+}
+
+function resort() {
+    sortSongs();
+    refreshView();
+    drawSortBar();
+    renderSelect();
+}
+
+const closestData = (e, attr) => e.target.closest && e.target.closest(`[data-${attr}]`);
+
+export function installSelect() {
+    ui.selList?.addEventListener('click', (e) => {
+        const row = closestData(e, 'idx');
+        if (row) pickRow(Number(row.dataset.idx));
+    });
+    ui.selInfo?.addEventListener('click', (e) => {
+        const tab = closestData(e, 'diff');
+        if (tab) pickDiff(tab.dataset.diff);
+        else if (e.target.closest && e.target.closest('#playBtn')) beginSong();
+    });
+    ui.sortBar?.addEventListener('click', (e) => {
+        const b = closestData(e, 'mode');
+        if (b) pickSort(b.dataset.mode);
+    });
+    document.getElementById('selBack')?.addEventListener('click', () => goHome());
+    registerHooks({ resort, sel, openSelect, beginSong, startSongRun });
+}

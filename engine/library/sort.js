@@ -1,0 +1,72 @@
+// Song list order: by title sort key or by the selected difficulty's level.
+import { SONGS } from './catalog.js';
+import { sel } from './select.js';
+
+export const SORT_KEY = 'veloxa.sort';
+export const SORT_MODES = [
+    { id: 'title', label: '歌名' },
+    { id: 'level', label: '难度' },
+];
+
+export let sortMode = 'title';
+// The list shown on the select screen; rebuilt in place so holders keep one list object.
+export const VIEW = [];
+
+const LEADING_NOISE = /^[\s\-[('"「『]+/u;
+
+export function songKey(song) {
+    if (song.sortAs) return String(song.sortAs).toLowerCase();
+    const rest = String(song.title ?? '').replace(LEADING_NOISE, '');
+    if (/^[A-Za-z]/.test(rest)) return rest.toLowerCase();
+    // Titles that open with no Latin letter go ahead of every Latin-keyed one.
+    return '\0' + rest;
+}
+
+// Ordinal comparison by UTF-16 code units; no locale rules.
+export function cmpTitle(a, b) {
+    const x = songKey(a);
+    const y = songKey(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+export function sortSongs() {
+    SONGS.sort(cmpTitle);
+}
+
+export function loadSortMode() {
+    try {
+        const v = localStorage.getItem(SORT_KEY);
+        if (SORT_MODES.some((m) => m.id === v)) sortMode = v;
+    } catch {
+        // Unreadable storage leaves the title order.
+    }
+}
+
+export function refreshView() {
+    const cur = VIEW[sel.idx];
+    const curId = cur ? cur.id : null;
+    const d = sel.diff;
+    const list = SONGS.filter((s) => s.lv && s.lv[d]);
+    if (sortMode === 'level') list.sort((a, b) => a.lv[d] - b.lv[d] || cmpTitle(a, b));
+    else list.sort(cmpTitle);
+    VIEW.length = 0;
+    VIEW.push(...list);
+    const found = curId === null ? -1 : VIEW.findIndex((s) => s.id === curId);
+    if (found >= 0) sel.idx = found;
+    sel.idx = Math.max(0, Math.min(sel.idx, VIEW.length - 1));
+    return VIEW;
+}
+
+// Returns false when the mode is already the current one.
+export function changeSortMode(id) {
+    if (id === sortMode || !SORT_MODES.some((m) => m.id === id)) return false;
+    sortMode = id;
+    try {
+        localStorage.setItem(SORT_KEY, id);
+    } catch {
+        // The mode then lives only as long as the page.
+    }
+    if (id === 'title') sortSongs();
+    refreshView();
+    return true;
+}
