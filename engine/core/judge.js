@@ -1,0 +1,94 @@
+// Grading presses against notes, scoring, and the life of a hold.
+import { S, WIN, WEIGHT, HOLD_TOL, SCORE_SCALE } from './state.js';
+import { spawnHitFx, pushHoldRing } from './effects.js';
+import { playHit } from '../audio/hits.js';
+
+// Times are floats: a press that is exactly on a window edge must not fall out by rounding.
+export const EPS = 1e-9;
+
+export function registerJudge(grade) {
+    S.counts[grade] += 1;
+    S.weight += WEIGHT[grade];
+    if (grade === 'miss') {
+        S.combo = 0;
+    } else {
+        S.combo += 1;
+        if (S.combo > S.maxCombo) S.maxCombo = S.combo;
+    }
+    // Math.round rounds halves up for the non-negative values a score takes.
+    S.score = Math.round((SCORE_SCALE * S.weight) / Math.max(1, S.total));
+}
+
+export function judgeHead(note, grade) {
+    if (grade === 'miss') {
+        note.judged = true;
+        note.holding = false;
+        note.res = 'miss';
+        registerJudge('miss');
+        // The tail is lost with the head.
+        if (note.isHold) registerJudge('miss');
+        return;
+    }
+    registerJudge(grade);
+    playHit(grade);
+    note.res = grade;
+    if (note.isHold) note.holding = true;
+    else note.judged = true;
+}
+
+export function completeHold(note) {
+    if (!note.holding) return;
+    note.holding = false;
+    note.judged = true;
+    note.res = 'perfect';
+    registerJudge('perfect');
+    pushHoldRing(note.lane, true);
+}
+
+export function breakHold(note) {
+    if (!note.holding) return;
+    note.holding = false;
+    note.judged = true;
+    note.res = 'miss';
+    registerJudge('miss');
+    pushHoldRing(note.lane, false);
+}
+
+export function gradeFor(d) {
+    if (d <= WIN.perfect + EPS) return 'perfect';
+    if (d <= WIN.great + EPS) return 'great';
+    return 'good';
+}
+
+// The open note of the lane nearest to the song time, not more than a window in the future.
+export function nearestNote(lane, st) {
+    let best = null;
+    let bestD = Infinity;
+    for (const n of S.notes) {
+        if (n.lane !== lane || n.judged || n.holding) continue;
+        if (st - n.t < -WIN.good - EPS) continue;
+        const d = Math.abs(st - n.t);
+        if (d < bestD) {
+            best = n;
+            bestD = d;
+        }
+    }
+    return best && bestD <= WIN.good + EPS ? best : null;
+}
+
+export function hitLane(lane) {
+    if (S.auto) return;
+    const st = S.songTime;
+    const note = nearestNote(lane, st);
+    if (!note) return;
+    const grade = gradeFor(Math.abs(st - note.t));
+    judgeHead(note, grade);
+    spawnHitFx(lane, grade);
+}
+
+export function releaseLane(lane) {
+    if (S.auto) return;
+    for (const n of S.notes) {
+        if (n.lane === lane && n.holding && S.songTime < n.end - HOLD_TOL - EPS) breakHold(n);
+    }
+}

@@ -1,0 +1,77 @@
+// The frame loop: advance the run, then draw the frame for the current mode.
+import { S } from '../core/state.js';
+import { update } from '../core/run.js';
+import { ctx, H, fieldX, fieldW } from './layout.js';
+import { sampleFrame } from './quality.js';
+import { beatPulse } from './beat.js';
+import { drawBackground } from './background.js';
+import { drawField } from './field.js';
+import { drawNotes } from './notes.js';
+import { drawJudgeLine } from './judge-line.js';
+import { drawFx } from './fx-draw.js';
+import { drawHUD } from './hud.js';
+import { drawCountdown, drawResumeCountdown } from './countdown.js';
+
+// Displays faster than about 62 Hz skip callbacks until this much has passed.
+const MIN_STEP = 1 / 62;
+const MAX_DT = 0.05;
+
+let lastTs = 0;
+let fade = null;
+let fadeH = -1;
+
+const clock = () => performance.now() / 1000;
+
+function topFade() {
+    const h = 0.15 * H;
+    if (fadeH !== H) {
+        fade = ctx.createLinearGradient(0, 0, 0, h);
+        fade.addColorStop(0, 'rgba(5,6,14,0.96)');
+        fade.addColorStop(1, 'rgba(5,6,14,0)');
+        fadeH = H;
+    }
+    ctx.fillStyle = fade;
+    ctx.fillRect(fieldX, 0, fieldW, h);
+}
+
+export function render() {
+    const inGame = S.mode === 'playing' || S.mode === 'paused';
+    const t = inGame ? S.songTime : clock();
+    const pulse = S.mode === 'playing' ? beatPulse(S.songTime) : 0.35 + 0.25 * Math.sin(1.6 * clock());
+    drawBackground(t, pulse);
+    drawField(pulse);
+    if (inGame) {
+        drawNotes();
+        drawJudgeLine(pulse);
+        topFade();
+    }
+    drawFx();
+    if (inGame || S.mode === 'result') drawHUD();
+    if (S.mode === 'playing') drawCountdown();
+    if (S.mode === 'paused' && S.resumeCd > 0) drawResumeCountdown();
+}
+
+// Returns the dt of a processed frame, or null for a skipped one.
+export function step(ts) {
+    if (lastTs === 0) {
+        lastTs = ts;
+        return null;
+    }
+    const raw = (ts - lastTs) / 1000;
+    if (raw < MIN_STEP) return null;
+    lastTs = ts;
+    sampleFrame(raw);
+    return Math.min(MAX_DT, raw);
+}
+
+export function frame(ts) {
+    requestAnimationFrame(frame);
+    const dt = step(ts);
+    if (dt === null) return;
+    update(dt);
+    render(dt);
+}
+
+export function startFrameLoop() {
+    requestAnimationFrame(frame);
+}

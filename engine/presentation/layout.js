@@ -1,0 +1,58 @@
+// The game canvas and the layout values derived from the window size and falling speed.
+import { S } from '../core/state.js';
+import { clamp } from './draw-helpers.js';
+import { Q, DPR_CAP, STAR_COUNT } from './quality.js';
+import { seedStars } from './stars.js';
+import { buildRenderSprites } from './sprites.js';
+
+export let canvas = null;
+export let ctx = null;
+export let W = 0;
+export let H = 0;
+export let DPR = 1;
+export let laneW = 90;
+export let fieldX = 0;
+export let fieldW = 360;
+export let judgeY = 0;
+export let noteH = 20;
+export let pxPerSec = 200;
+export let approach = 1.55;
+
+// Seconds from 90 px above the top edge to the judgement line at speed 1.
+const BASE_APPROACH = 1.55;
+const ABOVE_TOP = 90;
+
+export function computeLayout() {
+    laneW = clamp(W * 0.185, 52, 126);
+    fieldW = 4 * laneW;
+    fieldX = (W - fieldW) / 2;
+    judgeY = H > W ? H * 0.85 : H * 0.82;
+    noteH = clamp(laneW * 0.17, 12, 24);
+    approach = BASE_APPROACH / S.speed;
+    pxPerSec = (judgeY + ABOVE_TOP) / approach;
+}
+
+export function resize() {
+    const cap = DPR_CAP[Q.level];
+    DPR = Math.max(1, Math.min(cap, window.devicePixelRatio || 1));
+    W = window.innerWidth;
+    H = window.innerHeight;
+    if (canvas) {
+        canvas.width = Math.max(1, Math.round(W * DPR));
+        canvas.height = Math.max(1, Math.round(H * DPR));
+        canvas.style.width = W + 'px';
+        canvas.style.height = H + 'px';
+        ctx.setTransform(DPR, 0, 0, DPR, 0, 0);
+    }
+    computeLayout();
+    buildRenderSprites();
+    seedStars(STAR_COUNT[Q.level]);
+}
+
+// Takes the page's canvas; the guide's redraw after a resize is added with the guide.
+export function installLayout() {
+    canvas = document.getElementById('game');
+    ctx = canvas.getContext('2d');
+    window.addEventListener('resize', resize);
+    window.addEventListener('orientationchange', () => setTimeout(resize, 120));
+}
