@@ -91,10 +91,9 @@ function onClick(id, fn) {
     if (el) el.addEventListener('click', fn);
 }
 
-// Pack pages leave the home buttons and chapter cards without handlers.
-// The tutorial guide (btnTutorial) and the workshop (btnWorkshop) bind their own buttons.
+// Pack pages leave the home buttons and chapter cards without handlers. The select screen
+// binds its own back button; the guide (btnTutorial) and the workshop (btnWorkshop) theirs.
 export function installNavigation() {
-    onClick('selBack', () => goHome());
     if (!PAGE.hub) return;
     onClick('btnStart', () => openSelect());
     onClick('btnSettings', () => openSettings());
