@@ -1,0 +1,66 @@
+// VELOXA: claims the port, serves the embedded site and shows it in the game window.
+#include "data_folder.hpp"
+#include "environment.hpp"
+#include "message_box.hpp"
+#include "messages.hpp"
+#include "open_external.hpp"
+#include "server/listener.hpp"
+#include "server/site_server.hpp"
+#include "site/handler.hpp"
+#include "window.hpp"
+#include "window_icons.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+constexpr std::uint16_t listenPort = 47821;
+constexpr auto headerReadLimit = std::chrono::seconds(10);
+const char* const startPage = "http://127.0.0.1:47821/app/app_17knc8yw5v7/";
+const char* const browserArgumentsVariable = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
+const char* const browserArguments =
+    "--autoplay-policy=no-user-gesture-required --disable-features=msEdgeAutoplayLimit";
+
+} // namespace
+
+int main() {
+    using namespace veloxa;
+
+    // The port is the single-instance guard, so it is claimed before anything else starts.
+    std::optional<server::Listener> listener = server::openListener(listenPort);
+    if (!listener) {
+        platform::messageBox(app::portTakenMessage, app::messageCaption);
+        return 0;
+    }
+
+    // Declared before the server so that, on every way out, the window is destroyed last.
+    std::unique_ptr<window::Window> gameWindow;
+
+    server::SiteServer siteServer(std::move(*listener), site::makeHandler(), headerReadLimit);
+    siteServer.start();
+
+    platform::setEnvironmentValue(browserArgumentsVariable, browserArguments);
+    const auto dataFolder = platform::browserDataFolder(platform::currentFolderEnvironment());
+
+    gameWindow = window::createWindow({.dataFolder = dataFolder,
+                                       .title = "VELOXA",
+                                       .width = 1280,
+                                       .height = 720,
+                                       .icons = app::windowIcons(),
+                                       .centre = true,
+                                       .autoFocus = true,
+                                       .debug = false});
+    if (!gameWindow) {
+        platform::messageBox(app::noWindowMessage, app::messageCaption);
+        return 0;
+    }
+
+    bridge::installLinkBridge(*gameWindow);
+    gameWindow->navigate(startPage);
+    gameWindow->run();
+
+    siteServer.close();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace veloxa::platform {
+
+// Modal information box with one OK button; returns once dismissed. Without a display the text
+// goes to standard error instead, so a failure is never silent.
+void messageBox(const std::string& text, const std::string& caption);
+
+} // namespace veloxa::platform
