@@ -4,7 +4,6 @@ import { SETTINGS, ABOUT, saveSettings } from './settings.js';
 import { keyLabel } from './keys.js';
 import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
 import { ui, hideAll, show, hide, releaseFocus, goHome } from './screens.js';
-import { PAGE } from './page.js';
 import { ensureAudio } from '../audio/context.js';
 import { playHit } from '../audio/hits.js';
 import { startEndMusic, stopEndMusic } from '../audio/end-music.js';
@@ -181,9 +180,4 @@ export function installSettingsScreen() {
     }
     on('setBack', 'click', closeSettings);
     on('aboutBack', 'click', () => goHome());
-    // Only the hub has a home menu.
-    if (PAGE.hub) {
-        on('btnSettings', 'click', openSettings);
-        on('btnAbout', 'click', openAbout);
-    }
 }

@@ -1,6 +1,6 @@
 // The pack page's song select: list, sort bar, information panel and the play button.
 import { S, resetRunFields } from '../core/state.js';
-import { ui, hideAll, show, releaseFocus, toast, goHome } from '../core/screens.js';
+import { ui, hideAll, show, releaseFocus, toast } from '../core/screens.js';
 import { getBest } from '../core/best.js';
 import { gradeOf, gradeColor } from '../core/results.js';
 import { registerHooks } from '../core/debug.js';
@@ -74,16 +74,17 @@ function levelBadges(song) {
     for (const d of DIFFS) {
         const lv = song.lv && song.lv[d.key];
         if (d.key === 'expert' && !lv) continue;
-        box.append(el('span', `lv-${d.key}`, `${d.badge} ${lv ?? ''}`));
+        const tag = el('span', '', `${d.badge} ${lv ?? ''}`);
+        tag.dataset.diff = d.key;
+        box.append(tag);
     }
     return box;
 }
 
 function songRow(song, i) {
-    const row = el('button', i === sel.idx ? 'song-item on' : 'song-item');
-    row.type = 'button';
+    const row = el('div', i === sel.idx ? 'song-item on' : 'song-item');
     row.dataset.idx = String(i);
-    const text = el('div', 'stext');
+    const text = el('div', 'sname');
     text.append(el('div', 'stitle', song.title), el('div', 'ssinger', song.singer));
     row.append(el('span', 'snum', two(i + 1)), text, levelBadges(song));
     return row;
@@ -97,17 +98,12 @@ function scrollCursorIntoView(list) {
     if (!visible) list.scrollTop = Math.max(0, top - SCROLL_MARGIN);
 }
 
-function metaPair(label, value) {
-    const p = el('span', 'meta-pair');
-    p.append(el('span', 'meta-cap', label), el('span', 'meta-val', value));
-    return p;
-}
 
 function diffTabs(song) {
     const tabs = el('div', 'dtabs');
     for (const d of DIFFS) {
         if (d.key === 'expert' && !hasChart(song, 'expert')) continue;
-        const b = el('button', `dbtn ${d.key}${d.key === sel.diff ? ' on' : ''}`, d.tab);
+        const b = el('button', d.key === sel.diff ? 'dbtn on' : 'dbtn', d.tab);
         b.type = 'button';
         b.dataset.diff = d.key;
         const lv = song.lv && song.lv[d.key];
@@ -145,17 +141,20 @@ function playState(song) {
 function renderPanel(song) {
     const info = ui.selInfo;
     const head = el('div', 'info-head');
-    const titles = el('div', 'info-titles');
+    const text = el('div', 'info-text');
     const chart = el('div', 'info-chart', 'CHART BY ');
-    chart.append(el('span', 'info-charter', song.charter));
-    titles.append(el('div', 'info-title', song.title), el('div', 'info-singer', song.singer), chart);
-    head.append(el('div', 'cover', two(sel.idx + 1)), titles);
+    chart.append(el('span', '', song.charter));
+    text.append(el('div', 'info-title', song.title), el('div', 'info-singer', song.singer), chart);
+    const cover = el('div', 'cover');
+    cover.append(el('span', '', two(sel.idx + 1)));
+    head.append(cover, text);
     const meta = el('div', 'info-meta');
-    meta.append(
-        metaPair('BPM', String(song.bpmShow ?? song.bpm)),
-        metaPair('LENGTH', fmtTime(song.dur)),
-        metaPair('NOTES', String(noteCount(song.charts && song.charts[sel.diff]))),
-    );
+    const pairs = [
+        ['BPM', String(song.bpmShow ?? song.bpm)],
+        ['LENGTH', fmtTime(song.dur)],
+        ['NOTES', String(noteCount(song.charts && song.charts[sel.diff]))],
+    ];
+    for (const [k, v] of pairs) meta.append(el('span', 'meta-k', k), el('span', 'meta-v', v));
     const play = el('button', 'start');
     play.id = 'playBtn';
     play.type = 'button';
@@ -245,6 +244,5 @@ export function installSelect() {
         const b = closestData(e, 'mode');
         if (b) pickSort(b.dataset.mode);
     });
-    document.getElementById('selBack')?.addEventListener('click', () => goHome());
     registerHooks({ resort, sel, openSelect, beginSong, startSongRun });
 }

@@ -1,0 +1,130 @@
+import test, { mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { installAudioFake } from './audio-fake.mjs';
+import { SETTINGS } from '../../engine/core/settings.js';
+import { initAudio, closeAudio, ac, hitBus, revSend } from '../../engine/audio/context.js';
+import { setHitSources, playHit, HIT_SET } from '../../engine/audio/hits.js';
+
+const audio = installAudioFake();
+const SAMPLES = ['phigros', 'air', 'ice', 'skeai', 'milthm'];
+setHitSources(Object.fromEntries(SAMPLES.map((k) => [k, btoa(k)])));
+
+const sources = () => ac.nodes.filter((n) => n.kind === 'source');
+// One tick per retry period, so timers set by a retry fire in the next step.
+function advance(ms) {
+    for (let t = 0; t < ms; t += 110) mock.timers.tick(110);
+}
+
+function freshContext() {
+    closeAudio();
+    audio.pending.length = 0;
+    playHit.n = 0;
+    initAudio();
+}
+
+test.beforeEach(() => {
+    SETTINGS.hitVol = 1;
+    SETTINGS.hitSet = 'air';
+    mock.timers.enable({ apis: ['setTimeout'] });
+});
+test.afterEach(() => mock.timers.reset());
+
+test('a hit at full volume with air goes to hitBus at 0.95 x 1.45 and sends 0.08 to the reverb', async () => {
+    freshContext();
+    await audio.finishDecoding();
+    playHit('great');
+    const [src] = sources();
+    assert.ok(src.started);
+    assert.deepEqual(src.buffer, { decoded: 'air' });
+    assert.ok(src.playbackRate.value >= 0.985 && src.playbackRate.value < 1.015);
+    const gain = src.outputs[0];
+    assert.ok(Math.abs(gain.gain.value - 1.3775) < 1e-9);
+    assert.equal(gain.outputs[0], hitBus);
+    const send = gain.outputs[1];
+    assert.equal(send.gain.value, 0.08);
+    assert.deepEqual(send.outputs, [revSend]);
+    src.onended();
+    assert.ok(src.disconnected && gain.disconnected);
+});
+
+test('silent settings make no nodes; a sample the page lacks falls back to phigros', async () => {
+    freshContext();
+    await audio.finishDecoding();
+    const before = ac.nodes.length;
+    SETTINGS.hitVol = 0;
+    playHit('perfect');
+    SETTINGS.hitVol = 0.001;
+    playHit('perfect');
+    SETTINGS.hitVol = 1;
+    SETTINGS.hitSet = 'none';
+    playHit('perfect');
+    assert.equal(ac.nodes.length, before);
+    SETTINGS.hitSet = 'drum';
+    playHit('good');
+    assert.deepEqual(sources()[0].buffer, { decoded: 'phigros' });
+});
+
+test('a hit before decoding is retried every 110 ms, four times at most, then dropped', async () => {
+    freshContext();
+    playHit('perfect');
+    assert.equal(playHit.n, 1);
+    advance(330);
+    assert.equal(playHit.n, 4);
+    // Hits arriving meanwhile share the spent allowance and are dropped at once.
+    playHit('perfect');
+    advance(330);
+    assert.equal(sources().length, 0);
+    await audio.finishDecoding();
+    advance(1100);
+    assert.equal(sources().length, 0, 'nothing left pending after the allowance is spent');
+    playHit('perfect');
+    assert.equal(sources().length, 1);
+    assert.equal(playHit.n, 0);
+});
+
+test('a retry that finds its sample decoded plays late and resets the allowance', async () => {
+    freshContext();
+    playHit('perfect');
+    mock.timers.tick(110);
+    assert.equal(playHit.n, 2);
+    await audio.finishDecoding();
+    mock.timers.tick(110);
+    assert.equal(sources().length, 1);
+    assert.equal(playHit.n, 0);
+});
+
+test('a sample that fails to decode stays silent; other samples still play', async () => {
+    freshContext();
+    await audio.finishDecoding(['air']);
+    assert.ok(!('air' in HIT_SET) && 'ice' in HIT_SET);
+    playHit('perfect');
+    advance(550);
+    assert.equal(sources().length, 0);
+    SETTINGS.hitSet = 'ice';
+    playHit('perfect');
+    assert.equal(sources().length, 1);
+});
+
+test('a suspended context is asked to resume; a closed one plays nothing', async () => {
+    freshContext();
+    await audio.finishDecoding();
+    ac.state = 'suspended';
+    playHit('perfect');
+    assert.equal(ac.resumed, 1);
+    assert.equal(sources().length, 1);
+    const ctx = ac;
+    ctx.state = 'closed';
+    playHit('perfect');
+    assert.equal(ctx.nodes.filter((n) => n.kind === 'source').length, 1);
+});
+
+test('every new context decodes its own samples', async () => {
+    freshContext();
+    await audio.finishDecoding();
+    const first = HIT_SET;
+    freshContext();
+    assert.notEqual(HIT_SET, first);
+    assert.deepEqual(HIT_SET, {});
+    await audio.finishDecoding();
+    assert.deepEqual(Object.keys(HIT_SET).sort(), [...SAMPLES].sort());
+});

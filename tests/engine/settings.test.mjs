@@ -1,0 +1,176 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { installStorage } from './storage-fake.mjs';
+import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
+import { S } from '../../engine/core/state.js';
+import { KEYMAP } from '../../engine/core/keys.js';
+import {
+    rebindLane,
+    toggleCapture,
+    endCapture,
+    onCaptureKey,
+} from '../../engine/core/key-rebind.js';
+
+const store = installStorage();
+
+const DEFAULTS = {
+    speed: 1,
+    auto: false,
+    chordHint: false,
+    hitVol: 0.8,
+    hitSet: 'none',
+    endSet: 'none',
+    keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
+};
+
+function loadFrom(text) {
+    store.clear();
+    if (text !== undefined) store.setItem(SETTINGS_KEY, text);
+    loadSettings();
+    return { ...SETTINGS, keys: [...SETTINGS.keys] };
+}
+
+const CASES = [
+    ['missing entry', undefined, {}],
+    ['malformed JSON', '{"speed":1.5', {}],
+    ['JSON null', 'null', {}],
+    ['a bare number', '7', {}],
+    ['speed rounded to two decimals', '{"speed":1.234}', { speed: 1.23 }],
+    ['speed above range', '{"speed":2.5}', {}],
+    ['speed as text', '{"speed":"1.5"}', {}],
+    ['speed at both ends', '{"speed":0.5}', { speed: 0.5 }],
+    ['volume 0 kept', '{"hitVol":0}', { hitVol: 0 }],
+    ['negative volume dropped', '{"hitVol":-0.1}', {}],
+    ['volume rounded', '{"hitVol":0.456}', { hitVol: 0.46 }],
+    ['unknown sample dropped', '{"hitSet":"drum"}', {}],
+    ['sample in a list dropped', '{"hitSet":["air"]}', {}],
+    ['known sample', '{"hitSet":"air"}', { hitSet: 'air' }],
+    ['unknown result music becomes none', '{"endSet":"drum"}', {}],
+    ['known result music', '{"endSet":"skeai"}', { endSet: 'skeai' }],
+    ['auto from a non-empty text', '{"auto":"false"}', { auto: true }],
+    ['auto from 1', '{"auto":1}', { auto: true }],
+    ['auto from 0', '{"auto":0}', {}],
+    ['auto from empty text', '{"auto":""}', {}],
+    ['auto from null', '{"auto":null}', {}],
+    ['chord hint only as a boolean', '{"chordHint":"true"}', {}],
+    ['chord hint true', '{"chordHint":true}', { chordHint: true }],
+    ['keys with a duplicate', '{"keys":["KeyA","KeyA","KeyJ","KeyK"]}', {}],
+    ['three keys', '{"keys":["KeyA","KeyS","KeyJ"]}', {}],
+    ['keys with an empty text', '{"keys":["KeyA","","KeyJ","KeyK"]}', {}],
+    ['keys with a number', '{"keys":["KeyA",5,"KeyJ","KeyK"]}', {}],
+    ['four distinct keys', '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}', { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] }],
+    [
+        'bad fields fall back alone',
+        '{"speed":9,"hitVol":0.3,"hitSet":"ice","keys":["KeyA"],"chordHint":true}',
+        { hitVol: 0.3, hitSet: 'ice', chordHint: true },
+    ],
+];
+
+test('loadSettings judges each stored field by itself', () => {
+    for (const [name, text, changed] of CASES) {
+        assert.deepEqual(loadFrom(text), { ...DEFAULTS, ...changed }, name);
+    }
+});
+
+test('loadSettings copies speed and autoplay into the run state and rebuilds the key map', () => {
+    loadFrom('{"speed":1.75,"auto":true,"keys":["KeyA","KeyS","KeyL","Semicolon"]}');
+    assert.equal(S.speed, 1.75);
+    assert.equal(S.auto, true);
+    assert.deepEqual(KEYMAP, { KeyA: 0, KeyS: 1, KeyL: 2, Semicolon: 3 });
+    loadFrom(undefined);
+    assert.equal(S.speed, 1);
+    assert.equal(S.auto, false);
+    assert.deepEqual(KEYMAP, { KeyD: 0, KeyF: 1, KeyJ: 2, KeyK: 3 });
+});
+
+test('unreadable storage gives the defaults and a failed save is silent', () => {
+    loadFrom('{"speed":2}');
+    store.broken = true;
+    loadSettings();
+    assert.deepEqual({ ...SETTINGS }, DEFAULTS);
+    assert.doesNotThrow(() => saveSettings());
+});
+
+test('saveSettings writes the whole record in field order and it loads back', () => {
+    loadFrom('{"keys":["KeyA","KeyS","KeyL","Semicolon"],"hitSet":"milthm","speed":1.5}');
+    SETTINGS.auto = true;
+    saveSettings();
+    const text = store.getItem(SETTINGS_KEY);
+    assert.deepEqual(Object.keys(JSON.parse(text)), [
+        'speed',
+        'auto',
+        'chordHint',
+        'hitVol',
+        'hitSet',
+        'endSet',
+        'keys',
+    ]);
+    const saved = { ...SETTINGS, keys: [...SETTINGS.keys] };
+    assert.deepEqual(loadFrom(text), saved);
+});
+
+function keyEvent(code) {
+    return {
+        code,
+        prevented: false,
+        stopped: false,
+        preventDefault() {
+            this.prevented = true;
+        },
+        stopImmediatePropagation() {
+            this.stopped = true;
+        },
+    };
+}
+
+test('capturing a key swaps it with the lane that held it, saves and rebuilds the map', () => {
+    loadFrom(undefined);
+    toggleCapture(1);
+    const e = keyEvent('KeyJ');
+    onCaptureKey(e);
+    assert.ok(e.prevented && e.stopped);
+    assert.deepEqual(SETTINGS.keys, ['KeyD', 'KeyJ', 'KeyF', 'KeyK']);
+    assert.deepEqual(KEYMAP, { KeyD: 0, KeyJ: 1, KeyF: 2, KeyK: 3 });
+    assert.equal(rebindLane, -1);
+    assert.deepEqual(JSON.parse(store.getItem(SETTINGS_KEY)).keys, ['KeyD', 'KeyJ', 'KeyF', 'KeyK']);
+});
+
+test('a free key binds without a swap; its own key rebinds to itself', () => {
+    loadFrom(undefined);
+    toggleCapture(3);
+    onCaptureKey(keyEvent('Space'));
+    assert.deepEqual(SETTINGS.keys, ['KeyD', 'KeyF', 'KeyJ', 'Space']);
+    toggleCapture(0);
+    onCaptureKey(keyEvent('KeyD'));
+    assert.deepEqual(SETTINGS.keys, ['KeyD', 'KeyF', 'KeyJ', 'Space']);
+});
+
+test('during capture modifiers, Tab and empty codes are swallowed and capture goes on', () => {
+    loadFrom(undefined);
+    toggleCapture(2);
+    for (const code of ['ShiftLeft', 'ControlRight', 'AltLeft', 'MetaLeft', 'Tab', '']) {
+        const e = keyEvent(code);
+        onCaptureKey(e);
+        assert.ok(e.prevented && e.stopped, code);
+        assert.equal(rebindLane, 2, code);
+    }
+    assert.deepEqual(SETTINGS.keys, DEFAULTS.keys);
+    assert.equal(store.getItem(SETTINGS_KEY), null);
+    const esc = keyEvent('Escape');
+    onCaptureKey(esc);
+    assert.ok(esc.prevented);
+    assert.equal(rebindLane, -1);
+    assert.deepEqual(SETTINGS.keys, DEFAULTS.keys);
+});
+
+test('without capture keys pass untouched; clicking the captured lane again ends capture', () => {
+    endCapture();
+    const e = keyEvent('KeyQ');
+    onCaptureKey(e);
+    assert.ok(!e.prevented && !e.stopped);
+    toggleCapture(0);
+    toggleCapture(2);
+    assert.equal(rebindLane, 2);
+    toggleCapture(2);
+    assert.equal(rebindLane, -1);
+});
