@@ -2,7 +2,7 @@
 import { S, resetRunFields } from '../core/state.js';
 import { ui, hideAll, show, releaseFocus, toast } from '../core/screens.js';
 import { getBest } from '../core/best.js';
-import { gradeOf, gradeColor } from '../core/results.js';
+import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/results.js';
 import { registerHooks } from '../core/debug.js';
 import { ensureAudio } from '../audio/context.js';
 import { preloadSong, songBuf, songBufKey, loadState, setPlayBtn } from '../audio/song-loader.js';
@@ -14,10 +14,10 @@ import { startTransition, startSongRun } from './transition.js';
 export const sel = { idx: 0, diff: 'normal' };
 
 const DIFFS = [
-    { key: 'easy', tab: 'Easy', name: '简单', badge: 'ES' },
-    { key: 'normal', tab: 'Normal', name: '普通', badge: 'NM' },
-    { key: 'hard', tab: 'Hard', name: '困难', badge: 'HD' },
-    { key: 'expert', tab: 'Expert', name: '专家', badge: 'EX' },
+    { key: 'easy', tab: 'Easy', badge: 'ES' },
+    { key: 'normal', tab: 'Normal', badge: 'NM' },
+    { key: 'hard', tab: 'Hard', badge: 'HD' },
+    { key: 'expert', tab: 'Expert', badge: 'EX' },
 ];
 const FALLBACK_ORDER = ['hard', 'normal', 'easy'];
 const SCROLL_MARGIN = 6;
@@ -38,10 +38,6 @@ export function fmtTime(s) {
 export function noteCount(list) {
     if (!Array.isArray(list)) return 0;
     return list.reduce((n, note) => n + (note.length > 2 ? 2 : 1), 0);
-}
-
-export function groupThousands(n) {
-    return String(Math.trunc(n)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 }
 
 // Only the title order can show a song that lacks the chosen difficulty.
@@ -107,7 +103,7 @@ function diffTabs(song) {
         b.type = 'button';
         b.dataset.diff = d.key;
         const lv = song.lv && song.lv[d.key];
-        b.append(el('small', '', `${d.name} · Lv.${lv ?? ''}`));
+        b.append(el('small', '', `${DIFF_NAMES[d.key]} · Lv.${lv ?? ''}`));
         tabs.append(b);
     }
     return tabs;
@@ -123,7 +119,7 @@ function bestBox(caption, value) {
 function bestTiles(song) {
     const rec = getBest(song.id, sel.diff);
     const wrap = el('div', 'bests');
-    const score = bestBox('最高得分', rec ? groupThousands(rec.score) : '--');
+    const score = bestBox('最高得分', rec ? withCommas(rec.score) : '--');
     const acc = bestBox('最佳准确率', rec ? `${Number(rec.acc).toFixed(2)}%` : '--');
     const grade = rec ? gradeOf(rec.score) : '--';
     const g = bestBox('最高评级', grade);

@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { installStorage } from './storage-fake.mjs';
-import { fmtTime, noteCount, groupThousands, fallbackDiff } from '../../engine/library/select.js';
+import { fmtTime, noteCount, fallbackDiff } from '../../engine/library/select.js';
 import { changeSortMode } from '../../engine/library/sort.js';
 
 installStorage();
@@ -23,17 +23,6 @@ test('noteCount counts a hold twice and a missing chart as 0', () => {
     assert.equal(noteCount([[1, 0], [1.5, 2, 0.5], [2, 3, 0], [3, 1]]), 6);
     assert.equal(noteCount([]), 0);
     assert.equal(noteCount(undefined), 0);
-});
-
-test('groupThousands separates with commas', () => {
-    const CASES = [
-        [1000000, '1,000,000'],
-        [999, '999'],
-        [1000, '1,000'],
-        [0, '0'],
-        [12345, '12,345'],
-    ];
-    for (const [n, text] of CASES) assert.equal(groupThousands(n), text);
 });
 
 test('the difficulty falls back to hard, normal, easy only in title order', () => {
