@@ -1,0 +1,175 @@
+// Helpers for driving the real host under a private Xvfb: displays, processes, windows.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import net from 'node:net';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = join(here, '..', '..');
+const buildDir = process.env.VELOXA_BUILD_DIR ?? join(repoRoot, 'build');
+export const hostBinary = join(buildDir, 'veloxa');
+export const probeBinary = join(buildDir, 'veloxa-link-probe');
+export const PORT = 47821;
+
+export function skipReason(binary) {
+  return existsSync(binary) ? false : `${binary} is not built`;
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export async function waitFor(what, probe, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+// Everything a test starts, stopped again in reverse order however the test ends.
+export function cleanupList() {
+  const steps = [];
+  return {
+    add(step) {
+      steps.push(step);
+    },
+    async run() {
+      for (const step of steps.reverse()) {
+        try {
+          await step();
+        } catch {
+          // keep cleaning up
+        }
+      }
+    },
+  };
+}
+
+export function tempDir(cleanup, prefix) {
+  const dir = mkdtempSync(join(tmpdir(), prefix));
+  cleanup.add(() => rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+function stopProcess(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.kill('SIGKILL');
+  });
+}
+
+// Starts Xvfb on a display number it picks itself (-displayfd) and resolves to ":N".
+export async function startX(cleanup, { width = 1920, height = 1080 } = {}) {
+  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  cleanup.add(() => stopProcess(xvfb));
+  let text = '';
+  const number = await new Promise((resolve, reject) => {
+    xvfb.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    xvfb.once('exit', () => reject(new Error('Xvfb ended before it was ready')));
+  });
+  return `:${number}`;
+}
+
+// Starts a program with a clean per-test environment; exited resolves to its exit code.
+export function startProgram(cleanup, binary, { args = [], env }) {
+  const child = spawn(binary, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const output = { stdout: '', stderr: '' };
+  child.stdout.on('data', (chunk) => (output.stdout += chunk));
+  child.stderr.on('data', (chunk) => (output.stderr += chunk));
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve(code ?? signal)));
+  cleanup.add(() => stopProcess(child));
+  return { child, output, exited };
+}
+
+export function hostEnv(display, home, extra = {}) {
+  const env = { PATH: process.env.PATH, HOME: home, XDG_RUNTIME_DIR: home, ...extra };
+  if (display) env.DISPLAY = display;
+  for (const [key, value] of Object.entries(env)) if (value === undefined) delete env[key];
+  return env;
+}
+
+async function xdotool(display, args) {
+  try {
+    const { stdout } = await run('xdotool', args, { env: { ...process.env, DISPLAY: display } });
+    return stdout;
+  } catch (error) {
+    if (error.code === 1) return ''; // search found nothing
+    throw error;
+  }
+}
+
+// Visible top-level windows named exactly VELOXA, optionally only those of one process.
+export async function veloxaWindows(display, pid) {
+  const args = ['search', '--all', '--onlyvisible', '--name', '^VELOXA$'];
+  if (pid) args.splice(1, 0, '--pid', String(pid));
+  return (await xdotool(display, args)).split('\n').filter(Boolean);
+}
+
+export async function geometry(display, id) {
+  const { stdout } = await run('xwininfo', ['-id', id], { env: { ...process.env, DISPLAY: display } });
+  const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
+  return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
+}
+
+export async function pressKey(display, id, key) {
+  await xdotool(display, ['windowfocus', '--sync', id]);
+  await xdotool(display, ['key', key]);
+}
+
+export async function clickAt(display, id, x, y) {
+  await xdotool(display, ['mousemove', '--window', id, String(x), String(y)]);
+  await xdotool(display, ['click', '1']);
+}
+
+export async function closeWindow(display, id) {
+  await run('python3', [join(here, 'close_window.py'), id], { env: { ...process.env, DISPLAY: display } });
+}
+
+export function portAcceptsConnections() {
+  return new Promise((resolve) => {
+    const socket = net.connect(PORT, '127.0.0.1');
+    socket.once('connect', () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once('error', () => resolve(false));
+  });
+}
+
+// Another program holding the port, as the single-instance guard must notice.
+export async function holdPort(cleanup) {
+  const server = net.createServer((socket) => socket.destroy());
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(PORT, '127.0.0.1', resolve);
+  });
+  cleanup.add(() => new Promise((resolve) => server.close(resolve)));
+  return server;
+}
+
+export async function httpStatus(path) {
+  const response = await fetch(`http://127.0.0.1:${PORT}${path}`, { redirect: 'manual' });
+  await response.arrayBuffer();
+  return response.status;
+}
+
+// Zombie children of a process: a finished opener nobody reaped.
+export async function zombieChildren(pid) {
+  try {
+    const { stdout } = await run('ps', ['-o', 'stat=', '--ppid', String(pid)]);
+    return stdout.split('\n').filter((stat) => stat.startsWith('Z')).length;
+  } catch {
+    return 0; // ps exits 1 when there are no children
+  }
+}
