@@ -3,6 +3,8 @@
 
 namespace veloxa::site {
 
-Handler makeHandler() { return makeHandler(embed::siteTree()); }
+Handler makeHandler() {
+    return makeHandler(embed::siteTree());
+}
 
 } // namespace veloxa::site
