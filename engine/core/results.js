@@ -21,12 +21,8 @@ const FALLBACK_COLOR = '#a8b3cf';
 
 export const DIFF_NAMES = { easy: '简单', normal: '普通', hard: '困难', expert: '专家' };
 
-const JUDGE_CELLS = {
-    perfect: ['PERFECT', '#8ef0ff'],
-    great: ['GREAT', '#b6a6ff'],
-    good: ['GOOD', '#ffd36e'],
-    miss: ['MISS', '#ff6b6b'],
-};
+// The count cells inside rJudges; their labels and colours stand in the markup.
+const JUDGE_IDS = { perfect: 'rPerfect', great: 'rGreat', good: 'rGood', miss: 'rMiss' };
 
 export function gradeOf(score) {
     return GRADE_ROWS.find(([min]) => score >= min)[1];
@@ -91,27 +87,6 @@ function setText(id, text) {
     return el;
 }
 
-function fillJudges() {
-    const box = document.getElementById('rJudges');
-    if (!box) return;
-    box.replaceChildren(
-        ...GRADES.map((g) => {
-            const [name, color] = JUDGE_CELLS[g];
-            const cell = document.createElement('div');
-            cell.className = 'judge';
-            cell.style.color = color;
-            const label = document.createElement('div');
-            label.className = 'judge-name';
-            label.textContent = name;
-            const count = document.createElement('div');
-            count.className = 'judge-count';
-            count.textContent = String(S.counts[g]);
-            cell.append(label, count);
-            return cell;
-        }),
-    );
-}
-
 export function showResult() {
     const r = resultTexts();
     const gradeEl = setText('grade', r.grade);
@@ -128,7 +103,7 @@ export function showResult() {
     setText('rAcc', r.acc);
     setText('rCombo', r.combo);
     setText('rDiff', r.diff);
-    fillJudges();
+    for (const g of GRADES) setText(JUDGE_IDS[g], String(S.counts[g]));
     setText('retryBtn', r.retry);
     setText('backBtn', r.back);
     // finishNow may end a paused run: its pause screen goes too.

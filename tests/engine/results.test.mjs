@@ -2,7 +2,7 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, brokenStorage, installAudio } from './fakes.mjs';
 
-const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rJudges', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn'];
+const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rPerfect', 'rGreat', 'rGood', 'rMiss', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn'];
 const els = installDom(RESULT_IDS);
 installAudio();
 
@@ -96,8 +96,8 @@ test('finish saves only a real run and fills the results screen', () => {
     assert.equal(els.get('rAcc').textContent, '92.50%');
     assert.equal(els.get('rCombo').textContent, '10');
     assert.equal(els.get('rDiff').textContent, '困难');
-    const cells = els.get('rJudges').children.map((c) => c.children.map((k) => k.textContent));
-    assert.deepEqual(cells, [['PERFECT', '8'], ['GREAT', '1'], ['GOOD', '1'], ['MISS', '0']]);
+    const cells = ['rPerfect', 'rGreat', 'rGood', 'rMiss'].map((id) => els.get(id).textContent);
+    assert.deepEqual(cells, ['8', '1', '1', '0']);
     assert.equal(els.get('resultScreen').classList.contains('hidden'), false);
 
     R.finish();
