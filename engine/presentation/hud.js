@@ -146,7 +146,7 @@ function renderPanel(narrow) {
 export function drawStatPanel(pad) {
     const narrow = W < 560;
     const c = S.counts;
-    const key = [narrow ? 1 : 0, S.total, c.perfect, c.great, c.good, c.miss].join('|');
+    const key = (narrow ? '1|' : '0|') + S.total + '|' + c.perfect + '|' + c.great + '|' + c.good + '|' + c.miss;
     if (!panelSprite || key !== panelKey) {
         panelSprite = renderPanel(narrow);
         panelKey = key;

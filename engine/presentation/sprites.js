@@ -31,13 +31,13 @@ function scaledCanvas(w, h) {
 }
 
 export function makeGlowSprite(rgb) {
-    const [r, g0, b] = rgb;
+    const at = (a) => `rgba(${rgb.join(',')},${a})`;
     const canvas = newCanvas(128, 128);
     const g = canvas.getContext('2d');
     const grad = g.createRadialGradient(64, 64, 0, 64, 64, 64);
-    grad.addColorStop(0, `rgba(${r},${g0},${b},1)`);
-    grad.addColorStop(0.5, `rgba(${r},${g0},${b},0.32)`);
-    grad.addColorStop(1, `rgba(${r},${g0},${b},0)`);
+    grad.addColorStop(0, at(1));
+    grad.addColorStop(0.5, at(0.32));
+    grad.addColorStop(1, at(0));
     g.fillStyle = grad;
     g.fillRect(0, 0, 128, 128);
     return canvas;
