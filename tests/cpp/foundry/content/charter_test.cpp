@@ -1,0 +1,121 @@
+// The charter on made-up songs, before any real music exists.
+#include "chart_checks.hpp"
+#include "charts/chart_shape.hpp"
+#include "charts/charter.hpp"
+#include "plan/plan.hpp"
+#include "synthetic_score.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace foundry {
+namespace {
+
+const SongPlan& planOf(const std::string& id) {
+    for (const SongPlan& p : songPlans()) {
+        if (p.id == id) {
+            return p;
+        }
+    }
+    throw std::runtime_error("no plan " + id);
+}
+
+struct Case {
+    const char* song;
+    double bpm;
+    double seconds;
+};
+
+// One song with an expert chart from each pack, at different tempi and lengths.
+class CharterOnSynthetic : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CharterOnSynthetic, EveryChartKeepsItsPacksShape) {
+    const Case c = GetParam();
+    const SongPlan& plan = planOf(c.song);
+    const Score score = test::syntheticScore(c.bpm, c.seconds, 7);
+    std::set<int> onsets;
+    std::map<int, double> longest; // ms -> longest held tonal event starting there
+    for (const Event& e : score.events) {
+        const int ms = static_cast<int>(std::lround(e.t * 1000));
+        onsets.insert(ms);
+        if (e.voice == Voice::Pad || e.voice == Voice::Lead) {
+            longest[ms] = std::max(longest[ms], e.dur);
+        }
+    }
+    const ChartSet set = makeCharts(score, plan);
+    ASSERT_EQ(set.charts.size(), 4u);
+    for (int d = 0; d < 4; ++d) {
+        const Chart& chart = set.charts[d];
+        const DiffShape& shape = diffShape(plan.pack, d);
+        SCOPED_TRACE(chart.diff);
+        EXPECT_EQ(chart.diff, kDiffKeys[d]);
+        EXPECT_EQ(test::chartFaults(chart.notes, score.dur, shape.jackMs),
+                  std::vector<std::string>{});
+        const test::ChartStats stats = test::chartStats(chart.notes);
+        EXPECT_GE(stats.entries, shape.entries.lo);
+        EXPECT_LE(stats.entries, shape.entries.hi);
+        EXPECT_GE(stats.holds, shape.holds.lo);
+        EXPECT_LE(stats.holds, shape.holds.hi);
+        EXPECT_EQ(stats.maxChord, shape.maxChord);
+        EXPECT_GE(chart.level, shape.level.lo);
+        EXPECT_LE(chart.level, shape.level.hi);
+        for (const ChartNote& n : chart.notes) {
+            const int ms = static_cast<int>(std::lround(n.t * 1000));
+            EXPECT_TRUE(onsets.contains(ms)) << "no event at " << n.t;
+            if (n.hold > 0) {
+                EXPECT_LE(n.hold, longest[ms] + 1e-9) << "hold at " << n.t << " outlasts its sound";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, CharterOnSynthetic,
+                         ::testing::Values(Case{"credits", 150, 120}, Case{"exo", 185, 95},
+                                           Case{"pulse", 128, 145}));
+
+TEST(Charter, SameScoreGivesTheSameCharts) {
+    const Score score = test::syntheticScore(170, 100, 3);
+    const ChartSet a = makeCharts(score, planOf("hate"));
+    const ChartSet b = makeCharts(score, planOf("hate"));
+    ASSERT_EQ(a.charts.size(), b.charts.size());
+    for (std::size_t c = 0; c < a.charts.size(); ++c) {
+        ASSERT_EQ(a.charts[c].notes.size(), b.charts[c].notes.size());
+        for (std::size_t i = 0; i < a.charts[c].notes.size(); ++i) {
+            EXPECT_EQ(a.charts[c].notes[i].t, b.charts[c].notes[i].t);
+            EXPECT_EQ(a.charts[c].notes[i].lane, b.charts[c].notes[i].lane);
+            EXPECT_EQ(a.charts[c].notes[i].hold, b.charts[c].notes[i].hold);
+        }
+        EXPECT_EQ(a.charts[c].level, b.charts[c].level);
+    }
+}
+
+// Harder charts of one song carry more notes, and levels follow.
+TEST(Charter, DifficultiesGrowInSizeAndLevel) {
+    const ChartSet set = makeCharts(test::syntheticScore(160, 120, 5), planOf("ds"));
+    for (std::size_t d = 1; d < set.charts.size(); ++d) {
+        EXPECT_GT(set.charts[d].notes.size(), set.charts[d - 1].notes.size());
+        EXPECT_GT(set.charts[d].level, set.charts[d - 1].level);
+    }
+}
+
+// The level is steered by density until the computed value is the aim.
+TEST(Charter, LevelAimsAreMetOnAPlainSong) {
+    const Score score = test::syntheticScore(150, 120, 9);
+    for (const auto& [id, level] : std::map<std::string, int>{{"loveletter", 9}, {"pulse", 11}}) {
+        EXPECT_EQ(makeCharts(score, planOf(id)).charts[2].level, level) << id;
+    }
+}
+
+TEST(Charter, SilentScoreGivesEmptyCharts) {
+    Score silent;
+    silent.dur = 60;
+    for (const Chart& c : makeCharts(silent, planOf("adofai")).charts) {
+        EXPECT_TRUE(c.notes.empty());
+    }
+}
+
+} // namespace
+} // namespace foundry

@@ -1,0 +1,12 @@
+// Writes a canvas as an 8-bit RGBA PNG.
+#pragma once
+
+#include "assets/raster.hpp"
+
+#include <filesystem>
+
+namespace foundry {
+
+void writePng(const std::filesystem::path& path, const Canvas& canvas);
+
+} // namespace foundry

@@ -1,0 +1,318 @@
+#include "charts/chart_builder.hpp"
+
+#include "charts/lane_board.hpp"
+#include "charts/lane_flow.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace foundry {
+namespace {
+
+constexpr int kHoldMinMs = 198;
+constexpr int kHoldMaxMs = 1050;
+constexpr int kEndMarginMs = 80;
+constexpr int kPhraseNotes = 8;
+constexpr int kPhraseBreakMs = 1500;
+
+struct Pick {
+    int onset = 0;
+    int size = 1;
+    int holdMs = 0;
+};
+
+struct Placed {
+    int ms = 0;
+    int lane = 0;
+    int holdMs = 0;
+    double salience = 0;
+    bool locked = false; // holds and the peak chord are never trimmed
+};
+
+int holdLength(const Onset& o, int durMs) {
+    const int len = std::min(o.sustainMs, kHoldMaxMs);
+    return len >= kHoldMinMs && o.ms + len <= durMs - kEndMarginMs ? len : 0;
+}
+
+// Holds spread over the song: the longest sustained onset of each stretch, then the longest
+// of the rest. Holds never overlap one another, so at most one lane is held at a time.
+std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
+    const std::vector<Onset>& on = *src.onsets;
+    std::map<int, int> holds; // onset index -> length
+    if (count <= 0 || on.empty()) {
+        return holds;
+    }
+    const auto clear = [&](int i, int len) {
+        for (const auto& [j, l] : holds) {
+            if (on[i].ms < on[j].ms + l + gapMs && on[j].ms < on[i].ms + len + gapMs) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto better = [&](int i, int best) {
+        return best < 0 || holdLength(on[i], src.durMs) > holdLength(on[best], src.durMs);
+    };
+    const int first = on.front().ms;
+    const int span = on.back().ms - first + 1;
+    for (int k = 0; k < count; ++k) {
+        int best = -1;
+        for (int i = 0; i < static_cast<int>(on.size()); ++i) {
+            const int len = holdLength(on[i], src.durMs);
+            const long long slot = static_cast<long long>(on[i].ms - first) * count / span;
+            if (slot == k && len > 0 && clear(i, len) && better(i, best)) {
+                best = i;
+            }
+        }
+        if (best >= 0) {
+            holds[best] = holdLength(on[best], src.durMs);
+        }
+    }
+    while (static_cast<int>(holds.size()) < count) {
+        int best = -1;
+        for (int i = 0; i < static_cast<int>(on.size()); ++i) {
+            const int len = holdLength(on[i], src.durMs);
+            if (len > 0 && !holds.contains(i) && clear(i, len) && better(i, best)) {
+                best = i;
+            }
+        }
+        if (best < 0) {
+            break;
+        }
+        holds[best] = holdLength(on[best], src.durMs);
+    }
+    return holds;
+}
+
+// The strongest onsets that keep the difficulty's smallest step, holds always included.
+std::vector<Pick> pickTimes(const ChartSource& src, const std::map<int, int>& holds, int target,
+                            int minStepMs) {
+    const std::vector<Onset>& on = *src.onsets;
+    std::map<int, int> chosen; // ms -> onset index
+    const auto free = [&](int ms) {
+        const auto next = chosen.lower_bound(ms);
+        if (next != chosen.end() && next->first - ms < minStepMs) {
+            return false;
+        }
+        return next == chosen.begin() || ms - std::prev(next)->first >= minStepMs;
+    };
+    for (const auto& [i, len] : holds) {
+        if (free(on[i].ms)) {
+            chosen[on[i].ms] = i;
+        }
+    }
+    for (const int i : src.bySalience) {
+        if (static_cast<int>(chosen.size()) >= target) {
+            break;
+        }
+        if (free(on[i].ms)) {
+            chosen[on[i].ms] = i;
+        }
+    }
+    std::vector<Pick> picks;
+    for (const auto& [ms, i] : chosen) {
+        const auto hold = holds.find(i);
+        picks.push_back(Pick{.onset = i, .holdMs = hold == holds.end() ? 0 : hold->second});
+    }
+    return picks;
+}
+
+bool insideHold(const std::vector<Pick>& picks, const std::vector<Onset>& on, int ms) {
+    return std::any_of(picks.begin(), picks.end(), [&](const Pick& p) {
+        return p.holdMs > 0 && on[p.onset].ms < ms && ms < on[p.onset].ms + p.holdMs;
+    });
+}
+
+// Chords go to the strongest moments. The strongest moment outside every hold takes the
+// difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad.
+int sizeChords(std::vector<Pick>& picks, const std::vector<Onset>& on, const DiffShape& shape,
+               int extras) {
+    std::vector<int> order(picks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<int>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return on[picks[a].onset].salience > on[picks[b].onset].salience;
+    });
+    int peak = -1;
+    for (const int i : order) {
+        if (!insideHold(picks, on, on[picks[i].onset].ms)) {
+            peak = i;
+            picks[i].size = shape.maxChord;
+            extras -= shape.maxChord - 1;
+            break;
+        }
+    }
+    for (int pass = 0; pass < shape.maxChord && extras > 0; ++pass) {
+        int n = 0;
+        for (const int i : order) {
+            if (extras <= 0) {
+                break;
+            }
+            if (i == peak || picks[i].size >= shape.maxChord) {
+                continue;
+            }
+            const bool held = insideHold(picks, on, on[picks[i].onset].ms);
+            const int cap = held ? std::min(3, shape.maxChord) : shape.maxChord;
+            int want = picks[i].size + 1;
+            ++n;
+            if (pass == 0 && shape.maxChord >= 3 && n % 6 == 0) {
+                want = 3;
+            }
+            if (pass == 0 && shape.maxChord >= 4 && n % 15 == 0) {
+                want = 4;
+            }
+            want = std::min({want, cap, picks[i].size + extras});
+            extras -= std::max(0, want - picks[i].size);
+            picks[i].size = std::max(picks[i].size, want);
+        }
+    }
+    return peak;
+}
+
+bool placeChord(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const Onset& o, int step,
+                bool locked) {
+    for (int size = p.size; size >= 2; --size) {
+        const auto shapes = chordShapes(size);
+        for (std::size_t k = 0; k < shapes.size(); ++k) {
+            const auto& lanes = shapes[(k + step) % shapes.size()];
+            bool ok = true;
+            for (int j = 0; j < size && ok; ++j) {
+                const int hold = j == 0 ? p.holdMs : 0;
+                ok = fits(board, lanes[j], o.ms, o.ms + hold);
+            }
+            if (!ok) {
+                continue;
+            }
+            for (int j = 0; j < size; ++j) {
+                const int hold = j == 0 ? p.holdMs : 0;
+                place(board, lanes[j], o.ms, o.ms + hold);
+                out.push_back({o.ms, lanes[j], hold, o.salience, locked || hold > 0});
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void placeSingle(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const Onset& o,
+                 LaneFlow& flow) {
+    const int wanted = wantedLane(flow, o.pitch);
+    for (const int lane : laneOrder(wanted, flow.dir)) {
+        if (fits(board, lane, o.ms, o.ms + p.holdMs)) {
+            place(board, lane, o.ms, o.ms + p.holdMs);
+            out.push_back({o.ms, lane, p.holdMs, o.salience, p.holdMs > 0});
+            flow.lane = lane;
+            return;
+        }
+    }
+}
+
+std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const std::vector<Onset>& on,
+                               int peak, const DiffShape& shape, int diff, std::uint32_t seed) {
+    LaneBoard board;
+    board.jackMs = shape.jackMs;
+    std::vector<Placed> out;
+    if (peak >= 0) {
+        placeChord(board, out, picks[peak], on[picks[peak].onset], 0, true);
+    }
+    LaneFlow flow{.seed = seed};
+    startPhrase(flow, diff);
+    int singles = 0;
+    int lastMs = -kPhraseBreakMs;
+    for (int i = 0; i < static_cast<int>(picks.size()); ++i) {
+        const Pick& p = picks[i];
+        const Onset& o = on[p.onset];
+        if (singles >= kPhraseNotes || o.ms - lastMs > kPhraseBreakMs) {
+            startPhrase(flow, diff);
+            singles = 0;
+        }
+        lastMs = o.ms;
+        if (i == peak) {
+            continue;
+        }
+        if (p.size > 1 && placeChord(board, out, p, o, flow.step++, false)) {
+            continue;
+        }
+        placeSingle(board, out, p, o, flow);
+        ++singles;
+    }
+    return out;
+}
+
+// Drops the weakest unlocked taps until the chart has the wanted size.
+void trimTo(std::vector<Placed>& notes, int entries) {
+    const int excess = static_cast<int>(notes.size()) - entries;
+    if (excess <= 0) {
+        return;
+    }
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(notes.size()); ++i) {
+        if (!notes[i].locked) {
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return notes[a].salience < notes[b].salience; });
+    std::vector<bool> drop(notes.size(), false);
+    for (int k = 0; k < excess && k < static_cast<int>(order.size()); ++k) {
+        drop[order[k]] = true;
+    }
+    std::vector<Placed> kept;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (!drop[i]) {
+            kept.push_back(notes[i]);
+        }
+    }
+    notes = std::move(kept);
+}
+
+} // namespace
+
+ChartSource chartSource(const std::vector<Onset>& onsets, int durMs) {
+    ChartSource src;
+    src.onsets = &onsets;
+    src.durMs = durMs;
+    src.bySalience.resize(onsets.size());
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        src.bySalience[i] = static_cast<int>(i);
+    }
+    std::stable_sort(src.bySalience.begin(), src.bySalience.end(),
+                     [&](int a, int b) { return onsets[a].salience > onsets[b].salience; });
+    return src;
+}
+
+std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& shape, int diff,
+                                  int entries, int holds, std::uint32_t seed) {
+    const std::vector<Onset>& on = *source.onsets;
+    const auto holdPicks = pickHolds(source, holds, std::max(shape.minStepMs, 200));
+    // Plan fewer times than entries (chords fill the rest), then widen until the lanes
+    // could seat enough notes; the excess is trimmed.
+    int target = static_cast<int>(std::ceil(entries / (1.0 + shape.chordShare)));
+    std::vector<Placed> placed;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        std::vector<Pick> picks = pickTimes(source, holdPicks, target, shape.minStepMs);
+        const int extras = entries - static_cast<int>(picks.size());
+        const int peak = sizeChords(picks, on, shape, std::max(extras, shape.maxChord - 1));
+        placed = placeLanes(picks, on, peak, shape, diff, seed);
+        const int missing = entries - static_cast<int>(placed.size());
+        if (missing <= 0 || static_cast<int>(picks.size()) < target) {
+            break; // enough notes, or the song has no more onsets at this spacing
+        }
+        target += missing + missing / 4 + 1;
+    }
+    trimTo(placed, entries);
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.ms != b.ms ? a.ms < b.ms : a.lane < b.lane;
+    });
+    std::vector<ChartNote> notes;
+    notes.reserve(placed.size());
+    for (const Placed& p : placed) {
+        notes.push_back(ChartNote{p.ms / 1000.0, p.lane, p.holdMs / 1000.0});
+    }
+    return notes;
+}
+
+} // namespace foundry

@@ -1,0 +1,99 @@
+#include "charts/charter.hpp"
+
+#include "charts/chart_builder.hpp"
+#include "charts/level.hpp"
+#include "charts/steering.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace foundry {
+namespace {
+
+constexpr int kFirstNoteMs = 272;
+constexpr int kEndMarginMs = 80;
+constexpr int kLevelScanSteps = 32;
+
+std::uint32_t idSeed(const std::string& id) {
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : id) {
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+// How busy the music is, 0..1: section energy over time, and tempo.
+double intensity(const Score& s) {
+    double weighted = 0;
+    double total = 0;
+    for (const Section& sec : s.sections) {
+        weighted += sec.energy * (sec.t1 - sec.t0);
+        total += sec.t1 - sec.t0;
+    }
+    const double energy = total > 0 ? weighted / total : 0.5;
+    const double tempo = std::clamp((s.bpm - 100.0) / 110.0, 0.0, 1.0);
+    return std::clamp(0.55 * energy + 0.45 * tempo, 0.0, 1.0);
+}
+
+struct Built {
+    std::vector<ChartNote> notes;
+    int level = 0;
+};
+
+Built build(const ChartSource& src, const DiffShape& shape, int diff, int entries, int holds,
+            std::uint32_t seed, double dur) {
+    Built b{buildChart(src, shape, diff, entries, holds, seed)};
+    b.level = levelFor(measureLoad(b.notes, dur), shape);
+    return b;
+}
+
+// Scans the entry range for charts whose computed level is the aim, preferring the size
+// nearest to the natural one; falls back to the nearest level.
+Built buildForLevel(const ChartSource& src, const DiffShape& shape, int diff, int natural,
+                    int holds, std::uint32_t seed, double dur, int aim) {
+    Built best;
+    int bestMiss = 1 << 30;
+    const int span = shape.entries.hi - shape.entries.lo;
+    for (int k = 0; k <= kLevelScanSteps; ++k) {
+        const int entries = shape.entries.lo + span * k / kLevelScanSteps;
+        Built b = build(src, shape, diff, entries, holds, seed, dur);
+        const int miss = std::abs(b.level - aim) * 100000 + std::abs(entries - natural);
+        if (miss < bestMiss) {
+            bestMiss = miss;
+            best = std::move(b);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+ChartSet makeCharts(const Score& score, const SongPlan& plan) {
+    const int durMs = static_cast<int>(std::floor(score.dur * 1000.0 + 1e-6));
+    const std::vector<Onset> onsets = collectOnsets(score, kFirstNoteMs, durMs - kEndMarginMs);
+    const ChartSource src = chartSource(onsets, durMs);
+    const double dur = durMs / 1000.0;
+    const double busy = intensity(score);
+    ChartSet set;
+    for (int diff = 0; diff < (plan.expert ? 4 : 3); ++diff) {
+        const DiffShape& shape = diffShape(plan.pack, diff);
+        const ChartAim aim = chartAim(plan.id, diff);
+        const std::uint32_t seed = idSeed(plan.id) + static_cast<std::uint32_t>(diff) * 7919u;
+        const int holdSpan = shape.holds.hi - shape.holds.lo + 1;
+        const int holds =
+            aim.holds >= 0 ? aim.holds : shape.holds.lo + static_cast<int>(seed % holdSpan);
+        const int natural =
+            aim.entries > 0
+                ? aim.entries
+                : shape.entries.lo +
+                      static_cast<int>(std::lround(busy * (shape.entries.hi - shape.entries.lo)));
+        Built b = aim.level > 0 && aim.entries == 0
+                      ? buildForLevel(src, shape, diff, natural, holds, seed, dur, aim.level)
+                      : build(src, shape, diff, natural, holds, seed, dur);
+        set.charts.push_back(Chart{std::string(kDiffKeys[diff]), std::move(b.notes), b.level});
+    }
+    return set;
+}
+
+} // namespace foundry
