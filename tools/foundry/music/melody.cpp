@@ -1,0 +1,171 @@
+// Lead and counter-melody. A melody is built from two-bar motifs: a rhythm and a shape of
+// scale steps, laid on whatever chords pass under it, so a repeated motif sounds as a
+// sequence. Strong beats land on chord tones; phrases end on the tonic.
+#include "music/parts.hpp"
+#include "music/rng.hpp"
+
+#include <algorithm>
+
+namespace foundry {
+
+namespace {
+
+using K = SectionKind;
+
+struct MotifNote {
+    double at = 0;  // sixteenths from the start of the two-bar cell
+    double len = 1; // sixteenths
+    int move = 0;   // scale steps from the previous note
+};
+
+using Motif = std::vector<MotifNote>;
+
+double metricWeight(int s) {
+    return s % 16 == 0 ? 1.0 : s % 8 == 0 ? 0.85 : s % 4 == 0 ? 0.65 : s % 2 == 0 ? 0.4 : 0.18;
+}
+
+Motif makeMotif(Rng& r, double density, bool fine, bool legato, bool cadence) {
+    std::vector<int> onsets = {0};
+    const int cellEnd = cadence ? 24 : 32;
+    for (int s = 1; s < cellEnd; ++s) {
+        if (!fine && s % 2) {
+            continue;
+        }
+        if (chance(r, std::min(0.95, density * metricWeight(s) * 1.6))) {
+            onsets.push_back(s);
+        }
+    }
+    Motif m;
+    static const std::vector<int> up = {1, 1, 2, 1, 3, -1, 2, 0};
+    static const std::vector<int> down = {-1, -1, -2, -1, -3, 1, -2, 0};
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        const int end = i + 1 < onsets.size() ? onsets[i + 1] : 32;
+        MotifNote n;
+        n.at = onsets[i];
+        const double gap = end - onsets[i];
+        n.len = legato || gap <= 2 ? gap * 0.92 : std::min(gap, 2.0) * 0.9;
+        n.move = i == 0 ? 0 : pick(r, onsets[i] < 16 ? up : down);
+        m.push_back(n);
+    }
+    if (cadence) {
+        m.back().len = 32 - m.back().at - 1; // the phrase's last note rings to the bar line
+    }
+    return m;
+}
+
+struct Line {
+    const Arrangement& a;
+    std::vector<Event>& out;
+    int lo, hi;
+    int pitch;
+
+    // Lays a motif from `bar`; cadence lands its last note on the tonic.
+    void play(const Motif& m, int bar, Voice v, float vel, bool cadence, double stretch = 1) {
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            const MotifNote& n = m[i];
+            const int b = bar + int(n.at) / 16;
+            if (b >= a.bars) {
+                return;
+            }
+            const Chord& c = a.chords[std::size_t(b)];
+            int p = i == 0 ? nearestChordTone(a.style.key, c, pitch, lo, hi)
+                           : scaleStep(a.style.key, c, pitch, n.move);
+            if (p > hi || p < lo) {
+                p = scaleStep(a.style.key, c, pitch, -n.move);
+            }
+            if (int(n.at) % 4 == 0) {
+                p = nearestChordTone(a.style.key, c, p, lo, hi);
+            }
+            if (cadence && i + 1 == m.size()) {
+                const Chord tonic{0, {0}};
+                p = nearestChordTone(a.style.key, tonic, p, lo, hi);
+            }
+            pitch = p;
+            addNote(out, a.grid, b, n.at - 16 * (int(n.at) / 16), n.len * stretch, p, vel, v);
+        }
+    }
+};
+
+// Keeps only the notes on beats and lets each ring until the next: a slow, held version.
+Motif onBeats(const Motif& m) {
+    Motif out;
+    for (const auto& n : m) {
+        if (int(n.at) % 4 == 0) {
+            out.push_back(n);
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double end = i + 1 < out.size() ? out[i + 1].at : 32;
+        out[i].len = (end - out[i].at) * 0.95;
+    }
+    return out;
+}
+
+} // namespace
+
+void writeMelodies(const Arrangement& a, std::vector<Event>& out) {
+    Rng r = rngFor(a.id, "melody");
+    const Genre g = a.style.genre;
+    const double pace = std::clamp(150.0 / a.style.bpm, 0.5, 1.15);
+    const bool fine = a.style.bpm < 170 && a.grid.sixteenths;
+    const bool legato =
+        g == Genre::Piano || g == Genre::FutureBass || g == Genre::Synthwave || chance(r, 0.4);
+    const double hookDensity = (0.5 + 0.2 * uniform(r)) * pace;
+    const double verseDensity = (0.3 + 0.15 * uniform(r)) * pace;
+    const Motif hook = makeMotif(r, hookDensity, fine, legato, false);
+    const Motif hookAnswer = makeMotif(r, hookDensity, fine, legato, false);
+    const Motif hookEnd = makeMotif(r, hookDensity * 0.7, fine, legato, true);
+    const Motif verse = makeMotif(r, verseDensity, fine, legato, false);
+    const Motif verseEnd = makeMotif(r, verseDensity * 0.8, fine, legato, true);
+
+    Line lead{a, out, 67, 86, 76};
+    Line counter{a, out, 55, 69, 62};
+    for (const Part& p : a.parts) {
+        const float vel = 0.6f + 0.4f * p.energy;
+        const bool peak = isPeak(p.kind);
+        if (!peak && p.kind != K::Verse && p.kind != K::Break) {
+            continue;
+        }
+        for (int b = 0; b < p.bars; b += 2) {
+            const int bar = p.firstBar + b;
+            const int cell = (b / 2) % 4; // four cells make an eight-bar phrase
+            const bool last = cell == 3 || b + 2 >= p.bars;
+            if (peak) {
+                lead.lo = 69;
+                lead.hi = 88;
+                const Motif& m = last ? hookEnd : cell == 2 ? hookAnswer : hook;
+                lead.play(m, bar, Voice::Lead, vel, last);
+            } else if (p.kind == K::Verse) {
+                lead.lo = 64;
+                lead.hi = 81;
+                lead.play(last ? verseEnd : verse, bar, Voice::Lead, 0.85f * vel, last);
+            } else {
+                lead.lo = 67;
+                lead.hi = 84;
+                lead.play(onBeats(last ? hookEnd : hook), bar, Voice::Lead, 0.7f * vel, last);
+            }
+        }
+        // The counter-melody moves in half and whole notes under the lead.
+        const bool counterPlays = peak || (p.kind == K::Verse && p.order > 0);
+        for (int b = 0; counterPlays && b < p.bars; ++b) {
+            const int bar = p.firstBar + b;
+            const Chord& c = a.chords[std::size_t(bar)];
+            const int span = peak ? 8 : 16;
+            for (int s = 0; s < 16; s += span) {
+                const int target = counter.pitch + below(r, 5) - 2;
+                counter.pitch = nearestChordTone(a.style.key, c, target, counter.lo, counter.hi);
+                if (peak && chance(r, 0.3)) {
+                    addNote(out, a.grid, bar, s, 5.5, counter.pitch, 0.8f * vel, Voice::Counter);
+                    const int passing =
+                        scaleStep(a.style.key, c, counter.pitch, chance(r, 0.5) ? 1 : -1);
+                    addNote(out, a.grid, bar, s + 6, 1.8, passing, 0.7f * vel, Voice::Counter);
+                } else {
+                    addNote(out, a.grid, bar, s, span * 0.95, counter.pitch, 0.8f * vel,
+                            Voice::Counter);
+                }
+            }
+        }
+    }
+}
+
+} // namespace foundry

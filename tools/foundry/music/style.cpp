@@ -1,0 +1,150 @@
+#include "music/style.hpp"
+
+#include "music/rng.hpp"
+
+#include <map>
+
+namespace foundry {
+
+std::string genreName(Genre g) {
+    switch (g) {
+    case Genre::Trance:
+        return "trance";
+    case Genre::DrumAndBass:
+        return "drum and bass";
+    case Genre::Hardcore:
+        return "hardcore";
+    case Genre::FutureBass:
+        return "future bass";
+    case Genre::Chiptune:
+        return "chiptune";
+    case Genre::Breakcore:
+        return "breakcore";
+    case Genre::Piano:
+        return "piano";
+    case Genre::House:
+        return "house";
+    case Genre::Synthwave:
+        return "synthwave";
+    case Genre::Halftime:
+        return "halftime";
+    }
+    return "?";
+}
+
+namespace {
+
+using G = Genre;
+
+struct Pick {
+    Genre genre;
+    double bpm;
+    int tonic;
+    bool minor;
+    double length;
+};
+
+// The 20-song pack is moderate, the 37-song pack the widest and hardest, the 7-song pack mixed.
+const std::map<std::string, Pick>& picks() {
+    static const std::map<std::string, Pick> p = {
+        {"glaciaxion", {G::Trance, 136, 9, true, 118}},
+        {"erad", {G::House, 124, 2, true, 112}},
+        {"dlyrotz", {G::Chiptune, 150, 0, false, 104}},
+        {"enginex", {G::DrumAndBass, 172, 7, true, 122}},
+        {"hikari", {G::FutureBass, 145, 4, false, 116}},
+        {"wintercube", {G::Piano, 96, 1, true, 108}},
+        {"confusion", {G::Breakcore, 168, 5, true, 114}},
+        {"cipher", {G::Synthwave, 112, 11, true, 110}},
+        {"fuli", {G::House, 122, 6, false, 106}},
+        {"human", {G::Piano, 128, 8, false, 118}},
+        {"praw", {G::Trance, 140, 3, true, 124}},
+        {"cereris", {G::Hardcore, 174.5, 10, true, 128}},
+        {"pixel", {G::Chiptune, 160, 5, false, 100}},
+        {"nonmelodic", {G::Halftime, 140, 0, true, 112}},
+        {"sultan", {G::DrumAndBass, 170, 6, true, 120}},
+        {"classmem", {G::Piano, 108, 2, false, 104}},
+        {"surrealism", {G::FutureBass, 150, 9, false, 114}},
+        {"bonustime", {G::Chiptune, 165, 7, false, 110}},
+        {"esm", {G::Trance, 142, 4, true, 122}},
+        {"credits", {G::Hardcore, 178, 11, false, 126}},
+
+        {"atu", {G::House, 126, 10, true, 108}},
+        {"ds", {G::DrumAndBass, 174, 2, true, 126}},
+        {"hate", {G::Breakcore, 200, 9, true, 122}},
+        {"etc", {G::Hardcore, 185, 4, true, 124}},
+        {"exo", {G::Breakcore, 210, 1, true, 132}},
+        {"thtw", {G::Trance, 138, 7, false, 120}},
+        {"eva", {G::FutureBass, 155, 3, false, 116}},
+        {"imx", {G::Synthwave, 118, 8, true, 110}},
+        {"ame", {G::Piano, 146, 5, true, 124}},
+        {"pet", {G::Chiptune, 190, 0, true, 118}},
+        {"msg", {G::DrumAndBass, 176, 11, true, 128}},
+        {"happy", {G::Hardcore, 182, 7, false, 126}},
+        {"crave", {G::Halftime, 150, 6, true, 114}},
+        {"chariot", {G::Trance, 145, 2, false, 122}},
+        {"lumi", {G::Piano, 100, 4, false, 106}},
+        {"retri", {G::Breakcore, 190, 8, true, 120}},
+        {"dest321", {G::Breakcore, 321.321, 3, true, 126}},
+        {"distfate", {G::Hardcore, 196, 1, true, 130}},
+        {"clockp", {G::Chiptune, 175, 9, true, 112}},
+        {"chrono", {G::DrumAndBass, 172.5, 4, true, 118}},
+        {"nickt", {G::House, 128, 5, false, 106}},
+        {"chronom", {G::Trance, 148, 11, true, 124}},
+        {"chronos", {G::FutureBass, 160, 10, false, 116}},
+        {"rrharil", {G::Hardcore, 188, 0, false, 128}},
+        {"colordays", {G::FutureBass, 136, 2, false, 112}},
+        {"microwav", {G::Chiptune, 200, 6, false, 110}},
+        {"rebirth", {G::Synthwave, 114, 3, false, 112}},
+        {"noyesman", {G::Halftime, 144, 7, true, 110}},
+        {"ark6", {G::Trance, 150, 8, true, 126}},
+        {"igallta", {G::Breakcore, 220.5, 0, true, 134}},
+        {"nya", {G::Chiptune, 182, 4, false, 108}},
+        {"junxion", {G::DrumAndBass, 178, 9, true, 122}},
+        {"cryout", {G::Hardcore, 192, 5, true, 124}},
+        {"reimei", {G::Piano, 156, 10, false, 118}},
+        {"guru", {G::Breakcore, 230, 2, true, 126}},
+        {"spasm", {G::Breakcore, 240, 11, true, 130}},
+        {"leave", {G::Trance, 152, 1, false, 128}},
+
+        {"adofai", {G::Piano, 130, 7, false, 110}},
+        {"offbeats", {G::House, 120, 11, true, 100}},
+        {"windup", {G::Hardcore, 180, 2, false, 118}},
+        {"loveletter", {G::Piano, 86, 5, false, 96}},
+        {"midnight", {G::Synthwave, 104, 9, true, 106}},
+        {"pulse", {G::DrumAndBass, 174, 1, true, 120}},
+        {"thanks", {G::FutureBass, 140, 0, false, 104}},
+    };
+    return p;
+}
+
+Style derived(const SongPlan& plan) {
+    Rng r = rngFor(plan.id, "style");
+    static const std::vector<Genre> genres = {
+        G::Trance,    G::DrumAndBass, G::Hardcore, G::FutureBass, G::Chiptune,
+        G::Breakcore, G::Piano,       G::House,    G::Synthwave,  G::Halftime};
+    Style s;
+    s.genre = pick(r, genres);
+    s.bpm = 110 + 10 * plan.pack + 4 * plan.index + below(r, 20);
+    s.key = {below(r, 12), chance(r, 0.6)};
+    s.length = 100 + below(r, 30);
+    return s;
+}
+
+} // namespace
+
+Style styleFor(const SongPlan& plan) {
+    const auto it = picks().find(plan.id);
+    Style s = derived(plan);
+    if (it != picks().end()) {
+        const Pick& p = it->second;
+        s.genre = p.genre;
+        s.bpm = p.bpm;
+        s.key = {p.tonic, p.minor};
+        s.length = p.length;
+    }
+    Rng r = rngFor(plan.id, "progression");
+    s.progression = below(r, progressionCount(s.key.minor));
+    return s;
+}
+
+} // namespace foundry

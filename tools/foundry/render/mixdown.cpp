@@ -1,0 +1,191 @@
+#include "render/mixdown.hpp"
+
+#include "dsp/loudness.hpp"
+#include "dsp/rate.hpp"
+#include "dsp/reverb.hpp"
+#include "music/rng.hpp"
+#include "render/voices.hpp"
+
+#include <cmath>
+
+namespace foundry {
+
+using namespace dsp;
+
+namespace {
+
+struct Route {
+    float gain;
+    float pan;  // -1 left .. 1 right
+    float send; // into the reverb
+    float duck; // how much the kick's sidechain pumps it
+};
+
+Route routeOf(Voice v, int midi) {
+    switch (v) {
+    case Voice::Kick:
+        return {0.95f, 0, 0, 0};
+    case Voice::Snare:
+        return {0.5f, 0.05f, 0.25f, 0};
+    case Voice::Clap:
+        return {0.45f, -0.05f, 0.3f, 0};
+    case Voice::HatClosed:
+        return {0.2f, 0.3f, 0.05f, 0};
+    case Voice::HatOpen:
+        return {0.16f, 0.3f, 0.1f, 0.3f};
+    case Voice::Ride:
+        return {0.12f, -0.35f, 0.15f, 0};
+    case Voice::Crash:
+        return {0.22f, -0.2f, 0.6f, 0};
+    case Voice::Tom:
+        return {0.45f, float(midi - 45) / 12.0f, 0.2f, 0};
+    case Voice::Bass:
+        return {0.5f, 0, 0, 1};
+    case Voice::Lead:
+        return {0.3f, 0, 0.3f, 0.25f};
+    case Voice::Counter:
+        return {0.2f, -0.3f, 0.35f, 0.5f};
+    case Voice::Arp:
+        return {0.11f, midi % 2 ? 0.45f : -0.45f, 0.35f, 0.7f};
+    case Voice::Pluck:
+        return {0.16f, 0.35f, 0.35f, 0.6f};
+    case Voice::Piano:
+        return {0.26f, -0.1f, 0.3f, 0.3f};
+    case Voice::Pad:
+        return {0.085f, 0, 0.5f, 1};
+    case Voice::Chord:
+        return {0.09f, 0, 0.35f, 1};
+    case Voice::Fx:
+        return {0.22f, 0, 0.5f, 0};
+    }
+    return {0, 0, 0, 0};
+}
+
+struct Buses {
+    Stereo plain, ducked;
+    std::vector<float> send;
+};
+
+void place(Buses& b, const Sound& s, const Route& r, long at, bool wrap) {
+    const long n = long(b.plain.l.size());
+    const float gl = r.gain * std::cos(float((r.pan + 1) * kPi / 4)) * 1.4142f;
+    const float gr = r.gain * std::sin(float((r.pan + 1) * kPi / 4)) * 1.4142f;
+    for (long i = 0; i < long(s.l.size()); ++i) {
+        long k = at + i;
+        if (k >= n) {
+            if (!wrap) {
+                break;
+            }
+            k -= n;
+        }
+        const float l = s.l[i] * gl, rr = s.r[i] * gr;
+        b.plain.l[k] += l * (1 - r.duck);
+        b.plain.r[k] += rr * (1 - r.duck);
+        b.ducked.l[k] += l * r.duck;
+        b.ducked.r[k] += rr * r.duck;
+        b.send[k] += (l + rr) * 0.5f * r.send;
+    }
+}
+
+// Gain that dips on every kick and recovers within a beat.
+std::vector<float> sidechain(const Score& s, float depth, std::size_t n, bool wrap) {
+    std::vector<float> g(n, 1.0f);
+    if (depth <= 0) {
+        return g;
+    }
+    const long attack = toSample(0.004), span = toSample(0.35);
+    const float tau = 0.09f * kRate;
+    for (const Event& e : s.events) {
+        if (e.voice != Voice::Kick) {
+            continue;
+        }
+        const long at = toSample(e.t);
+        for (long i = 0; i < span; ++i) {
+            long k = at + i;
+            if (k >= long(n)) {
+                if (!wrap) {
+                    break;
+                }
+                k -= long(n);
+            }
+            const float dip = i < attack ? float(i) / attack : std::exp(-(i - attack) / tau);
+            g[k] = std::min(g[k], 1 - depth * e.vel * dip);
+        }
+    }
+    return g;
+}
+
+// Runs f on the signal as if it had already looped once, so effects with memory (reverb,
+// compressor, limiter) meet the seam in the state the end of the file left them in.
+template <class F> void acrossSeam(Stereo& x, F f) {
+    const std::size_t n = x.l.size();
+    Stereo twice{x.l, x.r};
+    twice.l.insert(twice.l.end(), x.l.begin(), x.l.end());
+    twice.r.insert(twice.r.end(), x.r.begin(), x.r.end());
+    f(twice);
+    x.l.assign(twice.l.begin() + long(n), twice.l.end());
+    x.r.assign(twice.r.begin() + long(n), twice.r.end());
+}
+
+void master(Stereo& x, double target, bool loop) {
+    auto run = [&](auto f) { loop ? acrossSeam(x, f) : f(x); };
+    run([](Stereo& s) { compress({-16, 2.5f, 0.01f, 0.18f}, s); });
+    // Normalise, limit, and correct once more for what the limiter took away.
+    for (int pass = 0; pass < 3; ++pass) {
+        const double now = integratedLoudness(x.l, x.r, kRate);
+        scale(x, float(std::pow(10.0, (target - now) / 20.0)));
+        run([](Stereo& s) { limit(s, kCeiling); });
+    }
+    const double now = integratedLoudness(x.l, x.r, kRate);
+    if (now > target) {
+        scale(x, float(std::pow(10.0, (target - now) / 20.0)));
+    }
+}
+
+} // namespace
+
+Stereo renderSong(const Song& song, const MixOptions& o) {
+    const Score& s = song.score;
+    const Palette p = paletteFor(song.arrangement);
+    const std::size_t n = std::size_t(toSample(s.dur));
+    Buses b{silence(n), silence(n), std::vector<float>(n, 0.0f)};
+    const std::uint64_t songSeed = hashOf(s.id);
+    for (std::size_t i = 0; i < s.events.size(); ++i) {
+        const Event& e = s.events[i];
+        const auto seed = std::uint32_t(songSeed ^ (songSeed >> 32) ^ (i * 2654435761u));
+        Route r = routeOf(e.voice, e.midi);
+        if (e.voice == Voice::Lead) {
+            r.gain *= p.leadGain;
+        }
+        place(b, soundOf(e, p, seed), r, toSample(e.t), o.loop);
+    }
+    if (!o.master) {
+        for (std::size_t i = 0; i < n; ++i) {
+            b.plain.l[i] += b.ducked.l[i];
+            b.plain.r[i] += b.ducked.r[i];
+        }
+        return b.plain;
+    }
+    // The room: wet signal joins the pumped bus so the reverb breathes with the kick.
+    Stereo wet = silence(n);
+    if (o.loop) {
+        std::vector<float> twice = b.send;
+        twice.insert(twice.end(), b.send.begin(), b.send.end());
+        Stereo w2 = silence(2 * n);
+        addReverb(p.reverb, twice, w2.l, w2.r);
+        wet.l.assign(w2.l.begin() + long(n), w2.l.end());
+        wet.r.assign(w2.r.begin() + long(n), w2.r.end());
+    } else {
+        addReverb(p.reverb, b.send, wet.l, wet.r);
+    }
+    const auto duck = sidechain(s, p.sidechain, n, o.loop);
+    Stereo out = silence(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.l[i] = b.plain.l[i] + (b.ducked.l[i] + wet.l[i] * p.reverbReturn) * duck[i];
+        out.r[i] = b.plain.r[i] + (b.ducked.r[i] + wet.r[i] * p.reverbReturn) * duck[i];
+    }
+    master(out, o.loudness, o.loop);
+    return out;
+}
+
+} // namespace foundry
