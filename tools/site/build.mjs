@@ -8,7 +8,7 @@ import { bundlePage } from './bundle.mjs';
 import { readCatalog, readChartJson, readHits, readIcons } from './content.mjs';
 import { pageDocument, readScreens, readStyle } from './document.mjs';
 import { writeFonts } from './fonts.mjs';
-import { writeEndMusic, writeSongAudio } from './media.mjs';
+import { findEndMusic, writeEndMusic, writeSongAudio } from './media.mjs';
 import { PAGE_IDS, pageRecord } from './pages.mjs';
 
 const { values } = parseArgs({ options: { gen: { type: 'string' }, out: { type: 'string' } } });
@@ -39,7 +39,7 @@ async function buildPage(id, shared) {
     script: await bundlePage(page, songs, shared.hits),
   });
   writeFileSync(join(dir, 'index.html'), html);
-  writeEndMusic(gen, dir);
+  writeEndMusic(shared.endMusic, dir);
   writeSongAudio(gen, dir, songs);
 }
 
@@ -52,5 +52,6 @@ const shared = {
   style: readStyle(),
   icons: readIcons(gen),
   hits: readHits(gen),
+  endMusic: findEndMusic(gen),
 };
 for (const id of PAGE_IDS) await buildPage(id, shared);

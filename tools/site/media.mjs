@@ -6,21 +6,30 @@ import { warn } from './warn.mjs';
 
 export const END_FILES = ['milthm.mp3', 'phigros.mp3', 'skeai.mp3'];
 
-function copyInto(source, dir, what) {
-  if (!existsSync(source)) {
-    warn(`${what} missing (${source})`);
-    return;
-  }
-  mkdirSync(dir, { recursive: true });
-  copyFileSync(source, join(dir, basename(source)));
+function present(path, what) {
+  if (existsSync(path)) return true;
+  warn(`${what} missing (${path})`);
+  return false;
 }
 
-export function writeEndMusic(gen, pageDir) {
-  for (const name of END_FILES) copyInto(join(gen, 'end', name), join(pageDir, 'end'), `result music ${name}`);
+function copyInto(sources, dir) {
+  if (!sources.length) return;
+  mkdirSync(dir, { recursive: true });
+  for (const source of sources) copyFileSync(source, join(dir, basename(source)));
+}
+
+// The result loops that exist, looked up once for all four pages.
+export function findEndMusic(gen) {
+  return END_FILES.map((name) => join(gen, 'end', name)).filter((path) => present(path, `result music ${basename(path)}`));
+}
+
+export function writeEndMusic(sources, pageDir) {
+  copyInto(sources, join(pageDir, 'end'));
 }
 
 export function writeSongAudio(gen, pageDir, songs) {
-  for (const song of songs) {
-    copyInto(join(gen, 'audio', `${song.id}.mp3`), join(pageDir, 'audio'), `music of ${song.id}`);
-  }
+  const sources = songs
+    .map((song) => join(gen, 'audio', `${song.id}.mp3`))
+    .filter((path) => present(path, `music of ${basename(path, '.mp3')}`));
+  copyInto(sources, join(pageDir, 'audio'));
 }
