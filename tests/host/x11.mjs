@@ -128,7 +128,8 @@ export async function pressKey(display, id, key) {
 }
 
 export async function clickAt(display, id, x, y) {
-  await xdotool(display, ['mousemove', '--window', id, String(x), String(y)]);
+  await xdotool(display, ['mousemove', '--sync', '--window', id, String(x), String(y)]);
+  await sleep(100); // let the view see the pointer arrive before the press
   await xdotool(display, ['click', '1']);
 }
 

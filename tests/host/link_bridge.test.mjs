@@ -1,0 +1,108 @@
+// The window kit and link bridge on a fixture page: the test program veloxa-link-probe is built
+// from the same window and bridge code as the game and shows the page this test serves on the
+// game's own origin, so local and outside links are told apart exactly as in the game.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { readFileSync, writeFileSync, chmodSync, existsSync } from 'node:fs';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import {
+  probeBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
+  veloxaWindows, pressKey, clickAt, zombieChildren, PORT,
+} from './x11.mjs';
+
+const fixture = join(dirname(fileURLToPath(import.meta.url)), 'fixture');
+const skip = skipReason(probeBinary);
+
+// Serves the fixture pages and collects what they report.
+async function startFixtureSite(cleanup) {
+  const reports = [];
+  const server = http.createServer((request, response) => {
+    const report = request.url.match(/^\/report\/([\w-]+)$/);
+    if (report) {
+      let body = '';
+      request.on('data', (chunk) => (body += chunk));
+      request.on('end', () => {
+        reports.push({ what: report[1], data: JSON.parse(body) });
+        response.end();
+      });
+      return;
+    }
+    const page = { '/links.html': 'links.html', '/next.html': 'next.html' }[request.url];
+    if (!page) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(readFileSync(join(fixture, page)));
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(PORT, '127.0.0.1', resolve);
+  });
+  cleanup.add(() => new Promise((resolve) => server.closeAllConnections() || server.close(resolve)));
+  return reports;
+}
+
+// A recording stand-in for xdg-open: one line per call, "<argument count>:<arguments>".
+function recordingOpener(dir) {
+  const log = join(dir, 'opened.log');
+  writeFileSync(join(dir, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$#:$*" >> '${log}'\n`);
+  chmodSync(join(dir, 'xdg-open'), 0o755);
+  return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+test('outside links go to the system opener while the page stays; local links navigate inside', { skip }, async () => {
+  const cleanup = cleanupList();
+  try {
+    const reports = await startFixtureSite(cleanup);
+    const display = await startX(cleanup);
+    const home = tempDir(cleanup, 'veloxa-probe-');
+    const opened = recordingOpener(home);
+    const probe = startProgram(cleanup, probeBinary, {
+      args: [join(home, 'profile'), `http://127.0.0.1:${PORT}/links.html`],
+      env: hostEnv(display, home, { PATH: `${home}:${process.env.PATH}` }),
+    });
+    const [id] = await waitFor('the probe window', () => veloxaWindows(display, probe.child.pid).then((ids) => ids.length && ids));
+    const reported = (what) => reports.find((r) => r.what === what)?.data;
+    const openedNext = async (count) => (await waitFor(`opener call ${count}`, () => opened().length >= count && opened()))[count - 1];
+
+    // Direct calls: a wrong call is rejected in the page; the host ignores addresses it refuses.
+    const direct = await waitFor('the direct calls', () => reported('direct'));
+    assert.deepEqual(direct, {
+      type: 'function', none: 'rejected', two: 'rejected', number: 'rejected',
+      otherScheme: 'resolved', upperScheme: 'resolved', valid: 'resolved',
+    });
+    assert.equal(await openedNext(1), '1:https://direct.example/');
+    const blob = reports.find((r) => r.what === 'page-click' && r.data.id === 'blob');
+    assert.deepEqual(blob?.data, { id: 'blob', prevented: false }, 'a blob: link is let through');
+
+    // Enter on the focused outside link: focus reaches the page once the window is activated.
+    await pressKey(display, id, 'Return');
+    assert.equal(await openedNext(2), '1:https://keyboard.example/');
+
+    const clicks = [
+      { x: 150, y: 100, address: 'https://frametide.example/@kilnlight' },
+      { x: 470, y: 100, address: 'https://upper.example/Path' }, // written HTTPS: in the page
+      { x: 790, y: 100, address: 'https://blank.example/' }, // asks for a new window; the click lands on a child span
+    ];
+    for (const [index, click] of clicks.entries()) {
+      await clickAt(display, id, click.x, click.y);
+      assert.equal(await openedNext(3 + index), `1:${click.address}`);
+    }
+
+    // The page is still the fixture: its relative link now navigates inside the window.
+    await clickAt(display, id, 150, 320);
+    const next = await waitFor('the relative link', () => reported('next'));
+    assert.equal(next.referrer, `http://127.0.0.1:${PORT}/links.html`);
+
+    await sleep(300);
+    const pageClicks = reports.filter((r) => r.what === 'page-click').map((r) => r.data.id);
+    assert.deepEqual(pageClicks, ['blob', 'relative'], 'caught clicks never reach the page');
+    assert.equal(opened().length, 5, 'nothing else was opened');
+    assert.equal(await zombieChildren(probe.child.pid), 0, 'finished openers are reaped');
+  } finally {
+    await cleanup.run();
+  }
+});
