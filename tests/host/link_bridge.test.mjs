@@ -4,12 +4,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { readFileSync, writeFileSync, chmodSync, existsSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
   probeBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
-  veloxaWindows, pressKey, clickAt, zombieChildren, PORT,
+  veloxaWindows, pressKey, clickAt, zombieChildren, recordingOpener, PORT,
 } from './x11.mjs';
 
 const fixture = join(dirname(fileURLToPath(import.meta.url)), 'fixture');
@@ -43,14 +43,6 @@ async function startFixtureSite(cleanup) {
   });
   cleanup.add(() => new Promise((resolve) => server.closeAllConnections() || server.close(resolve)));
   return reports;
-}
-
-// A recording stand-in for xdg-open: one line per call, "<argument count>:<arguments>".
-function recordingOpener(dir) {
-  const log = join(dir, 'opened.log');
-  writeFileSync(join(dir, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$#:$*" >> '${log}'\n`);
-  chmodSync(join(dir, 'xdg-open'), 0o755);
-  return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
 }
 
 test('outside links go to the system opener while the page stays; local links navigate inside', { skip }, async () => {

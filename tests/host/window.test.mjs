@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import {
   hostBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
   veloxaWindows, geometry, pressKey, closeWindow, portAcceptsConnections, holdPort, httpStatus,
+  recordingOpener, zombieChildren,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
@@ -123,6 +124,34 @@ test('without a display each start-up message goes to standard error and the exi
       assert.match(game.output.stderr, /^未能启动 WebKitGTK 内核。\n.+\n.+\n$/);
       assert.equal(await portAcceptsConnections(), false);
     });
+  } finally {
+    await cleanup.run();
+  }
+});
+
+test("the About screen's profile link opens in the system browser and the game keeps running", { skip }, async () => {
+  const cleanup = cleanupList();
+  try {
+    const display = await startX(cleanup);
+    const home = tempDir(cleanup, 'veloxa-home-');
+    const opened = recordingOpener(home);
+    const game = await startGame(cleanup, display, home, { PATH: `${home}:${process.env.PATH}` });
+    await sleep(1500); // the hub page boots
+
+    // Keys only, so the test follows the hub's order of controls rather than its pixel layout:
+    // the fifth control of the home screen is "关于", the first of the About screen its link.
+    for (let i = 0; i < 5; i++) await pressKey(display, game.id, 'Tab');
+    await pressKey(display, game.id, 'Return');
+    await sleep(500);
+    await pressKey(display, game.id, 'Tab');
+    await pressKey(display, game.id, 'Return');
+
+    await waitFor('the opener', () => opened().length && opened());
+    await sleep(300);
+    assert.deepEqual(opened(), ['1:https://frametide.example/@kilnlight']);
+    assert.deepEqual(await veloxaWindows(display, game.child.pid), [game.id], 'no second window');
+    assert.equal(game.child.exitCode, null);
+    assert.equal(await zombieChildren(game.child.pid), 0);
   } finally {
     await cleanup.run();
   }

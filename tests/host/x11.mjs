@@ -1,6 +1,6 @@
 // Helpers for driving the real host under a private Xvfb: displays, processes, windows.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -173,4 +173,13 @@ export async function zombieChildren(pid) {
   } catch {
     return 0; // ps exits 1 when there are no children
   }
+}
+
+// A recording stand-in for xdg-open, put first on PATH: one line per call,
+// "<argument count>:<arguments>". Returns a reader of the lines so far.
+export function recordingOpener(dir) {
+  const log = join(dir, 'opened.log');
+  writeFileSync(join(dir, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$#:$*" >> '${log}'\n`);
+  chmodSync(join(dir, 'xdg-open'), 0o755);
+  return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
 }
