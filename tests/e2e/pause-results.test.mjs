@@ -1,0 +1,206 @@
+// Pause and resume, a hidden page, the end of a run, the results screen and the best store.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness, HUB, PACKS, state, visibleOverlays } from './harness.mjs';
+import { startFixtureRun, skipTo, FIXTURE_ID } from './run-fixture.mjs';
+
+const PACK = `/app/${PACKS[2]}/`;
+const BEST_KEY = 'veloxa.best.v1';
+
+let h;
+before(async () => {
+    h = await startHarness();
+});
+after(() => h?.close());
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const text = (page, id) => page.locator('#' + id).textContent();
+const pauseBtnShown = (page) => page.locator('#pauseBtn').isVisible();
+
+function setVisibility(page, v) {
+    return page.evaluate((v) => {
+        Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    }, v);
+}
+
+test('Esc pauses with the clock stopped; the resume countdown runs on frames and is cancelable', async () => {
+    const page = await h.open(PACK);
+    await startFixtureRun(page, [[20, 0]]);
+    await skipTo(page, 5);
+    await page.keyboard.press('Escape');
+    assert.equal(await state(page, 'mode'), 'paused');
+    assert.deepEqual(await visibleOverlays(page), ['pauseScreen']);
+    assert.equal(await pauseBtnShown(page), false);
+    const frozen = await state(page, 'songTime');
+    await sleep(300);
+    assert.equal(await state(page, 'songTime'), frozen);
+
+    await page.keyboard.press('Escape');
+    assert.ok((await state(page, 'resumeCd')) > 0);
+    assert.deepEqual(await visibleOverlays(page), []);
+    await page.keyboard.press('Escape');
+    assert.equal(await state(page, 'resumeCd'), 0);
+    assert.deepEqual(await visibleOverlays(page), ['pauseScreen']);
+
+    await page.click('#resumeBtn');
+    await sleep(1000);
+    assert.equal(await state(page, 'mode'), 'paused', 'still counting down');
+    assert.equal(await state(page, 'songTime'), frozen, 'the countdown does not move song time');
+    await page.waitForFunction(() => window.VELOXA.mode === 'playing', null, { timeout: 8000 });
+    assert.ok(Math.abs((await state(page, 'songTime')) - frozen) < 0.2);
+    assert.equal(await pauseBtnShown(page), true);
+    assert.deepEqual(page.errors, []);
+});
+
+test('a hidden page pauses the run; shown again it stays on the pause screen', async () => {
+    const page = await h.open(PACK);
+    await startFixtureRun(page, [[20, 0]]);
+    await setVisibility(page, 'hidden');
+    assert.equal(await state(page, 'mode'), 'paused');
+    await setVisibility(page, 'visible');
+    assert.equal(await state(page, 'resumeCd'), 0);
+    assert.deepEqual(await visibleOverlays(page), ['pauseScreen']);
+});
+
+const best = (page) => page.evaluate((id) => window.VELOXAT.getBest(id, 'easy'), FIXTURE_ID);
+
+test('results: texts of the run, a best saved only when better and never for autoplay', async () => {
+    const page = await h.open(PACK);
+    await startFixtureRun(page, [
+        [4, 0],
+        [6, 1],
+    ]);
+    await skipTo(page, 4);
+    await page.keyboard.press('KeyD');
+    await page.evaluate(() => window.VELOXAT.finishNow());
+    assert.equal(await state(page, 'mode'), 'result');
+    assert.deepEqual(await visibleOverlays(page), ['resultScreen']);
+    assert.equal(await pauseBtnShown(page), false);
+    const grade = await state(page, 'score').then((s) => s);
+    assert.equal(grade, 500000);
+    assert.equal(await text(page, 'grade'), 'D');
+    assert.equal(await page.locator('#gradeFc').isVisible(), true);
+    assert.equal(await text(page, 'gradeLabel'), 'NEW RECORD');
+    assert.equal(await text(page, 'rSong'), 'Fixture Tone  ·  EASY');
+    assert.equal(await text(page, 'rScore'), '500,000');
+    assert.equal(await text(page, 'rAcc'), '50.00%');
+    assert.equal(await text(page, 'rCombo'), '1');
+    assert.equal(await text(page, 'rDiff'), '简单');
+    assert.deepEqual(
+        await Promise.all(['rPerfect', 'rGreat', 'rGood', 'rMiss'].map((id) => text(page, id))),
+        ['1', '0', '0', '0'],
+    );
+    assert.equal(await text(page, 'retryBtn'), '再来一次');
+    assert.equal(await text(page, 'backBtn'), '返回选曲');
+    assert.deepEqual(await best(page), { score: 500000, acc: 50, grade: 'D', fc: true, miss: 0 });
+
+    // A worse run: not better, so the label reads RESULT and the record stays.
+    await page.click('#retryBtn');
+    assert.equal(await state(page, 'mode'), 'playing');
+    await skipTo(page, 6.3);
+    await page.evaluate(() => window.VELOXAT.finishNow());
+    assert.equal(await text(page, 'gradeLabel'), 'RESULT');
+    assert.equal(await page.locator('#gradeFc').isVisible(), false);
+    assert.equal((await best(page)).score, 500000);
+
+    // Autoplay scores a million and still saves nothing.
+    await page.evaluate(() => {
+        window.VELOXA.auto = true;
+    });
+    await page.click('#retryBtn');
+    await skipTo(page, 7);
+    await page.evaluate(() => window.VELOXAT.finishNow());
+    assert.equal(await text(page, 'gradeLabel'), 'AUTOPLAY PREVIEW');
+    assert.equal(await text(page, 'rScore'), '1,000,000');
+    assert.equal(await text(page, 'grade'), 'PP');
+    assert.equal((await best(page)).score, 500000);
+
+    await page.click('#backBtn');
+    assert.equal(await state(page, 'mode'), 'select');
+    assert.deepEqual(await visibleOverlays(page), ['selectScreen']);
+    assert.deepEqual(page.errors, []);
+});
+
+test('the run ends by itself 1.2 s after its length', async () => {
+    const page = await h.open(PACK);
+    await startFixtureRun(page, [[2, 0]], { dur: 5 });
+    await skipTo(page, 6.0);
+    assert.equal(await state(page, 'mode'), 'playing');
+    await page.waitForFunction(() => window.VELOXA.mode === 'result', null, { timeout: 5000 });
+    assert.equal(await text(page, 'rMiss'), '1');
+});
+
+test('storage that throws or holds bad JSON never stops a run or its results', async () => {
+    const broken = await h.newPage();
+    await broken.addInitScript(() => {
+        Object.defineProperty(window, 'localStorage', {
+            configurable: true,
+            get() {
+                throw new Error('storage denied');
+            },
+        });
+    });
+    await broken.goto(h.base + PACK);
+    await startFixtureRun(broken, [[4, 0]]);
+    await broken.evaluate(() => window.VELOXAT.finishNow());
+    assert.equal(await text(broken, 'gradeLabel'), 'NEW RECORD', 'a failed write still counts');
+    assert.equal(await best(broken), null);
+    assert.deepEqual(broken.errors, []);
+
+    const malformed = await h.newPage();
+    await malformed.addInitScript((key) => {
+        if (!sessionStorage.getItem('seeded')) {
+            sessionStorage.setItem('seeded', '1');
+            localStorage.setItem(key, '{"e2efixture": {"easy": ');
+        }
+    }, BEST_KEY);
+    await malformed.goto(h.base + PACK);
+    await startFixtureRun(malformed, [[4, 0]]);
+    assert.equal(await best(malformed), null);
+    await malformed.evaluate(() => window.VELOXAT.finishNow());
+    assert.equal(await text(malformed, 'gradeLabel'), 'NEW RECORD');
+    const stored = await malformed.evaluate((key) => JSON.parse(localStorage.getItem(key)), BEST_KEY);
+    assert.equal(stored[FIXTURE_ID].easy.score, 0);
+    assert.deepEqual(malformed.errors, []);
+});
+
+test('"退出" on a pack page loads the hub, which opens at home', async () => {
+    const page = await h.open(PACK);
+    await startFixtureRun(page, [[4, 0]]);
+    await page.keyboard.press('Escape');
+    await Promise.all([page.waitForURL(`**/app/${HUB}/`), page.click('#quitBtn')]);
+    await page.waitForFunction(() => window.VELOXA && window.VELOXA.mode === 'home');
+    assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
+});
+
+test('on the hub "退出" returns home and closes the audio graph; the next visit builds a new one', async () => {
+    const page = await h.newPage();
+    await page.addInitScript(() => {
+        const Real = window.AudioContext;
+        const made = [];
+        Object.defineProperty(window, '__contexts', { value: made });
+        window.AudioContext = function (...args) {
+            const c = new Real(...args);
+            made.push(c);
+            return c;
+        };
+    });
+    await page.goto(`${h.base}/app/${HUB}/`);
+    await page.click('#btnStart');
+    assert.equal(await state(page, 'mode'), 'select');
+    await startFixtureRun(page, [[4, 0]]);
+    await page.keyboard.press('Escape');
+    await page.click('#quitBtn');
+    assert.equal(await state(page, 'mode'), 'home');
+    assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
+    assert.equal(await pauseBtnShown(page), false);
+    assert.equal(await state(page, 'songTime'), -99);
+    assert.deepEqual(await page.evaluate(() => window.__contexts.map((c) => c.state)), ['closed']);
+
+    await page.click('#btnStart');
+    const states = await page.evaluate(() => window.__contexts.map((c) => c.state));
+    assert.equal(states.length, 2);
+    assert.notEqual(states[1], 'closed');
+    assert.deepEqual(page.errors, []);
+});

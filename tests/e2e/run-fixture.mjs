@@ -1,0 +1,67 @@
+// A song made for the browser tests: one second of silent WAV music as a data address and a
+// chart chosen by the test, started through the page's own hooks, so a run needs no content.
+import { waitForBoot } from './harness.mjs';
+
+function silentWav(seconds = 1, rate = 8000) {
+    const n = seconds * rate;
+    const b = Buffer.alloc(44 + n * 2);
+    b.write('RIFF', 0);
+    b.writeUInt32LE(36 + n * 2, 4);
+    b.write('WAVEfmt ', 8);
+    b.writeUInt32LE(16, 16);
+    b.writeUInt16LE(1, 20);
+    b.writeUInt16LE(1, 22);
+    b.writeUInt32LE(rate, 24);
+    b.writeUInt32LE(rate * 2, 28);
+    b.writeUInt16LE(2, 32);
+    b.writeUInt16LE(16, 34);
+    b.write('data', 36);
+    b.writeUInt32LE(n * 2, 40);
+    return 'data:audio/wav;base64,' + b.toString('base64');
+}
+
+export const FIXTURE_ID = 'e2efixture';
+
+export function fixtureSong(easy, extra = {}) {
+    return {
+        id: FIXTURE_ID,
+        title: 'Fixture Tone',
+        singer: 'Test Rig',
+        charter: 'Test Rig',
+        bpm: 120,
+        dur: 30,
+        beatOff: 0,
+        lv: { easy: 1, normal: 0, hard: 0 },
+        audio: silentWav(),
+        charts: { easy },
+        ...extra,
+    };
+}
+
+// Puts the song first in the catalogue, loads its music, and starts it once it is decoded.
+// The click gives the page the user activation its audio context needs.
+export async function startFixtureRun(page, easy, extra) {
+    await waitForBoot(page);
+    await page.mouse.click(640, 4);
+    await page.evaluate((song) => {
+        window.VELOXAT.songs.unshift(song);
+        window.VELOXAT.preload();
+    }, fixtureSong(easy, extra));
+    await page.waitForFunction(
+        (id) => {
+            window.VELOXAT.startSongRun(window.VELOXAT.songs.find((s) => s.id === id), 'easy');
+            return window.VELOXA.mode === 'playing';
+        },
+        FIXTURE_ID,
+        { timeout: 15000, polling: 200 },
+    );
+    await page.waitForFunction(() => window.VELOXA.songTime > -2.2);
+}
+
+// Moves song time to sec and waits for a frame that has read it.
+export async function skipTo(page, sec) {
+    await page.evaluate((s) => window.VELOXAT.skip(s), sec);
+    await page.waitForFunction((s) => window.VELOXA.songTime >= s, sec);
+}
+
+export const notes = (page) => page.evaluate(() => window.VELOXA.notes);
