@@ -109,3 +109,27 @@ test('autoplay plays every note perfect and ignores the keys', async () => {
     const chords = (await notes(page)).map((n) => n.chord);
     assert.deepEqual(chords, [2, 2, 0]);
 });
+
+test('clicks and right clicks press the lane under the pointer; outside the field nothing', async () => {
+    const page = await h.open(PACK);
+    await startFixtureRun(page, [
+        [4, 1],
+        [6, 2],
+    ]);
+    // 1280 x 720: lanes 126 px wide from x = 388.
+    const laneX = (lane) => 388 + lane * 126 + 63;
+    await skipTo(page, 4);
+    await page.mouse.click(380, 300);
+    await page.mouse.click(388 + 4 * 126, 300);
+    assert.deepEqual(
+        (await notes(page)).map((n) => n.judged),
+        [false, false],
+    );
+    await page.mouse.click(laneX(1), 100);
+    await skipTo(page, 6);
+    await page.mouse.click(laneX(2), 650, { button: 'right' });
+    const ns = await notes(page);
+    assert.ok(ns.every((n) => n.judged && n.res !== 'miss'), JSON.stringify(ns.map((n) => n.res)));
+    assert.deepEqual(await state(page, 'press'), [false, false, false, false]);
+    assert.deepEqual(page.errors, []);
+});
