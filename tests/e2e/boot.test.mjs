@@ -51,6 +51,7 @@ describe('pack pages', () => {
     test(`${id} opens at its song list and loads the first song's music from its own folder`, async () => {
       const page = await h.newPage();
       const audio = page.waitForRequest((r) => r.url().includes('/audio/'));
+      audio.catch(() => {}); // awaited below, unless an earlier assertion fails
       await page.goto(`${h.base}/app/${id}/`);
       await waitForBoot(page);
       assert.deepEqual(await visibleOverlays(page), ['selectScreen']);
