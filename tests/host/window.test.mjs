@@ -7,10 +7,12 @@ import { join } from 'node:path';
 import {
   hostBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
   veloxaWindows, geometry, pressKey, closeWindow, portAcceptsConnections, holdPort, httpStatus,
-  recordingOpener, zombieChildren,
+  recordingOpener, zombieChildren, startWindowManager, frameExtents, onPath, windowManager,
+  childEnvironments,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
+const BROWSER_ARGUMENTS = '--autoplay-policy=no-user-gesture-required --disable-features=msEdgeAutoplayLimit';
 const PORT_TAKEN = 'VELOXA 已经在运行，或端口 47821 被其他程序占用。\n请先关闭已打开的窗口再试。\n';
 
 async function startGame(cleanup, display, home, extraEnv) {
@@ -36,6 +38,11 @@ for (const screen of screens) {
 
       assert.deepEqual(await geometry(display, game.id), { x: screen.x, y: screen.y, width: 1280, height: 720 });
       assert.equal(await httpStatus('/app/app_17knc8yw5v7/'), 200);
+      const engineEnvironments = await childEnvironments(game.child.pid);
+      assert.ok(engineEnvironments.length > 0, 'the browser engine runs in helper processes');
+      for (const environment of engineEnvironments) {
+        assert.ok(environment.includes(`WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS=${BROWSER_ARGUMENTS}`));
+      }
       // An empty LOCALAPPDATA counts as unset: the profile goes below XDG_DATA_HOME.
       await waitFor('the browser data folder', () => existsSync(join(dataHome, 'VELOXA', 'WebView2')));
 
@@ -48,6 +55,36 @@ for (const screen of screens) {
     }
   });
 }
+
+const noWindowManager = !skip && !(await onPath(windowManager)) && `${windowManager} is not installed`;
+
+test('with a window manager the decorated window is 1280x720 outside, its frame at the centred position', { skip: skip || noWindowManager }, async () => {
+  const cleanup = cleanupList();
+  try {
+    const display = await startX(cleanup);
+    await startWindowManager(cleanup, display);
+    const home = tempDir(cleanup, 'veloxa-home-');
+    const game = await startGame(cleanup, display, home);
+    const frame = await waitFor('the decorations', () => frameExtents(display, game.id));
+    assert.ok(frame.top > 0, 'the window manager decorates the window');
+    const expected = { x: 320, y: 180, width: 1280, height: 720 };
+    let outer;
+    // The kit fits the size once the frame is known, so allow it a moment before judging.
+    await waitFor('the fitted outer box', async () => {
+      const client = await geometry(display, game.id);
+      outer = {
+        x: client.x - frame.left,
+        y: client.y - frame.top,
+        width: client.width + frame.left + frame.right,
+        height: client.height + frame.top + frame.bottom,
+      };
+      return JSON.stringify(outer) === JSON.stringify(expected);
+    }, 5000).catch(() => {});
+    assert.deepEqual(outer, expected);
+  } finally {
+    await cleanup.run();
+  }
+});
 
 test('a second copy shows the first message once, exits 0 and leaves the first window untouched', { skip }, async () => {
   const cleanup = cleanupList();

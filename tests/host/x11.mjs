@@ -183,3 +183,49 @@ export function recordingOpener(dir) {
   chmodSync(join(dir, 'xdg-open'), 0o755);
   return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
 }
+
+// openbox, when installed, to see the window kit's outer size with real decorations.
+export const windowManager = 'openbox';
+
+export async function startWindowManager(cleanup, display) {
+  const wm = spawn(windowManager, [], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+  cleanup.add(() => stopProcess(wm));
+  await waitFor('the window manager', async () => {
+    const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: { ...process.env, DISPLAY: display } });
+    return stdout.includes('window id');
+  });
+}
+
+// Left, right, top, bottom decoration widths the window manager reports for a window.
+export async function frameExtents(display, id) {
+  const { stdout } = await run('xprop', ['-id', id, '_NET_FRAME_EXTENTS'], { env: { ...process.env, DISPLAY: display } });
+  const numbers = stdout.match(/= (.*)$/m);
+  if (!numbers) return undefined;
+  const [left, right, top, bottom] = numbers[1].split(',').map(Number);
+  return { left, right, top, bottom };
+}
+
+export async function onPath(program) {
+  try {
+    await run('sh', ['-c', `command -v ${program}`]);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export async function childEnvironments(pid) {
+  let stdout = '';
+  try {
+    ({ stdout } = await run('ps', ['-o', 'pid=', '--ppid', String(pid)]));
+  } catch {
+    return [];
+  }
+  return stdout.split('\n').filter(Boolean).map((child) => {
+    try {
+      return readFileSync(`/proc/${child.trim()}/environ`, 'utf8').split('\0');
+    } catch {
+      return [];
+    }
+  });
+}
