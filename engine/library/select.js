@@ -1,6 +1,6 @@
 // The pack page's song select: list, sort bar, information panel and the play button.
 import { S, resetRunFields } from '../core/state.js';
-import { ui, hideAll, show, releaseFocus, toast } from '../core/screens.js';
+import { ui, hideAll, show, releaseFocus, toast, goHome } from '../core/screens.js';
 import { getBest } from '../core/best.js';
 import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/results.js';
 import { registerHooks } from '../core/debug.js';
@@ -240,5 +240,6 @@ export function installSelect() {
         const b = closestData(e, 'mode');
         if (b) pickSort(b.dataset.mode);
     });
+    document.getElementById('selBack')?.addEventListener('click', () => goHome());
     registerHooks({ resort, sel, openSelect, beginSong, startSongRun });
 }
