@@ -57,15 +57,16 @@ Canvas drawIcon(int size) {
         const Rgb color = hexColor(kLaneColors[i]);
         const Field lane = boxField(snapped({cx - laneW / 2, top, cx + laneW / 2, bottom}), 0);
         glow(c, lane, tile, color, tiny ? 0.18f : 0.28f, glowR);
-        fill(c, lane, tile, color, tiny ? 0.8f : 0.5f);
+        fill(c, lane, tile, color, tiny ? 0.85f : 0.72f);
         if (!tiny) {
-            const double noteW = std::min(pitch * 0.9, laneW * 2.0);
+            // Small icons keep notes barely wider than their lane so the gaps stay open.
+            const double noteW = size < 64 ? laneW + 2.0 : std::min(pitch * 0.9, laneW * 2.0);
             const double noteH = std::max(2.0, s * 0.045);
             const double ny = s * kNoteY[i];
             const Field note =
                 boxField(snapped({cx - noteW / 2, ny - noteH / 2, cx + noteW / 2, ny + noteH / 2}),
                          noteH * 0.35);
-            glow(c, note, tile, color, 0.6f, glowR);
+            glow(c, note, tile, color, size < 64 ? 0.35f : 0.6f, glowR);
             fill(c, note, tile, color, 1.0f);
         }
     }

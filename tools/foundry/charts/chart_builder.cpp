@@ -127,14 +127,15 @@ bool insideHold(const std::vector<Pick>& picks, const std::vector<Onset>& on, in
 
 // Chords go to the strongest moments. The strongest moment outside every hold takes the
 // difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad.
-int sizeChords(std::vector<Pick>& picks, const std::vector<Onset>& on, const DiffShape& shape,
+int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape& shape,
                int extras) {
+    const std::vector<Onset>& on = *src.onsets;
     std::vector<int> order(picks.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = static_cast<int>(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return on[picks[a].onset].salience > on[picks[b].onset].salience;
+        return src.weight[picks[a].onset] > src.weight[picks[b].onset];
     });
     int peak = -1;
     for (const int i : order) {
@@ -172,8 +173,8 @@ int sizeChords(std::vector<Pick>& picks, const std::vector<Onset>& on, const Dif
     return peak;
 }
 
-bool placeChord(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const Onset& o, int step,
-                bool locked) {
+bool placeChord(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const Onset& o,
+                double weight, int step, bool locked) {
     for (int size = p.size; size >= 2; --size) {
         const auto shapes = chordShapes(size);
         for (std::size_t k = 0; k < shapes.size(); ++k) {
@@ -189,7 +190,7 @@ bool placeChord(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const
             for (int j = 0; j < size; ++j) {
                 const int hold = j == 0 ? p.holdMs : 0;
                 place(board, lanes[j], o.ms, o.ms + hold);
-                out.push_back({o.ms, lanes[j], hold, o.salience, locked || hold > 0});
+                out.push_back({o.ms, lanes[j], hold, weight, locked || hold > 0});
             }
             return true;
         }
@@ -198,25 +199,27 @@ bool placeChord(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const
 }
 
 void placeSingle(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const Onset& o,
-                 LaneFlow& flow) {
+                 double weight, LaneFlow& flow) {
     const int wanted = wantedLane(flow, o.pitch);
     for (const int lane : laneOrder(wanted, flow.dir)) {
         if (fits(board, lane, o.ms, o.ms + p.holdMs)) {
             place(board, lane, o.ms, o.ms + p.holdMs);
-            out.push_back({o.ms, lane, p.holdMs, o.salience, p.holdMs > 0});
+            out.push_back({o.ms, lane, p.holdMs, weight, p.holdMs > 0});
             flow.lane = lane;
             return;
         }
     }
 }
 
-std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const std::vector<Onset>& on,
-                               int peak, const DiffShape& shape, int diff, std::uint32_t seed) {
+std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const ChartSource& src, int peak,
+                               const DiffShape& shape, int diff, std::uint32_t seed) {
+    const std::vector<Onset>& on = *src.onsets;
     LaneBoard board;
     board.jackMs = shape.jackMs;
     std::vector<Placed> out;
     if (peak >= 0) {
-        placeChord(board, out, picks[peak], on[picks[peak].onset], 0, true);
+        const int i = picks[peak].onset;
+        placeChord(board, out, picks[peak], on[i], src.weight[i], 0, true);
     }
     LaneFlow flow{.seed = seed};
     startPhrase(flow, diff);
@@ -233,10 +236,11 @@ std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const std::vector
         if (i == peak) {
             continue;
         }
-        if (p.size > 1 && placeChord(board, out, p, o, flow.step++, false)) {
+        const double weight = src.weight[p.onset];
+        if (p.size > 1 && placeChord(board, out, p, o, weight, flow.step++, false)) {
             continue;
         }
-        placeSingle(board, out, p, o, flow);
+        placeSingle(board, out, p, o, weight, flow);
         ++singles;
     }
     return out;
@@ -271,37 +275,46 @@ void trimTo(std::vector<Placed>& notes, int entries) {
 
 } // namespace
 
-ChartSource chartSource(const std::vector<Onset>& onsets, int durMs) {
+ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast) {
     ChartSource src;
     src.onsets = &onsets;
     src.durMs = durMs;
     src.bySalience.resize(onsets.size());
     for (std::size_t i = 0; i < onsets.size(); ++i) {
+        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast));
         src.bySalience[i] = static_cast<int>(i);
     }
     std::stable_sort(src.bySalience.begin(), src.bySalience.end(),
-                     [&](int a, int b) { return onsets[a].salience > onsets[b].salience; });
+                     [&](int a, int b) { return src.weight[a] > src.weight[b]; });
     return src;
 }
 
 std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& shape, int diff,
                                   int entries, int holds, std::uint32_t seed) {
-    const std::vector<Onset>& on = *source.onsets;
     const auto holdPicks = pickHolds(source, holds, std::max(shape.minStepMs, 200));
     // Plan fewer times than entries (chords fill the rest), then widen until the lanes
     // could seat enough notes; the excess is trimmed.
     int target = static_cast<int>(std::ceil(entries / (1.0 + shape.chordShare)));
+    int boost = 0;
     std::vector<Placed> placed;
-    for (int attempt = 0; attempt < 12; ++attempt) {
+    for (int attempt = 0; attempt < 24; ++attempt) {
         std::vector<Pick> picks = pickTimes(source, holdPicks, target, shape.minStepMs);
-        const int extras = entries - static_cast<int>(picks.size());
-        const int peak = sizeChords(picks, on, shape, std::max(extras, shape.maxChord - 1));
-        placed = placeLanes(picks, on, peak, shape, diff, seed);
-        const int missing = entries - static_cast<int>(placed.size());
-        if (missing <= 0 || static_cast<int>(picks.size()) < target) {
-            break; // enough notes, or the song has no more onsets at this spacing
+        const int extras = entries - static_cast<int>(picks.size()) + boost;
+        const int peak = sizeChords(picks, source, shape, std::max(extras, shape.maxChord - 1));
+        std::vector<Placed> tried = placeLanes(picks, source, peak, shape, diff, seed);
+        const int missing = entries - static_cast<int>(tried.size());
+        if (tried.size() > placed.size()) {
+            placed = std::move(tried);
         }
-        target += missing + missing / 4 + 1;
+        if (missing <= 0) {
+            break;
+        }
+        // Chords that found no free lanes are asked for again; more times help too, while the
+        // song still has onsets at this spacing.
+        boost += missing + 1;
+        if (static_cast<int>(picks.size()) == target) {
+            target += missing / 2 + 1;
+        }
     }
     trimTo(placed, entries);
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {

@@ -12,11 +12,13 @@ namespace foundry {
 
 struct ChartSource {
     const std::vector<Onset>* onsets = nullptr;
-    std::vector<int> bySalience; // onset indices, strongest first
+    std::vector<double> weight;  // per onset: salience, leaning toward energetic sections
+    std::vector<int> bySalience; // onset indices, heaviest first
     int durMs = 0;
 };
 
-ChartSource chartSource(const std::vector<Onset>& onsets, int durMs);
+// contrast 0 weighs every section alike; higher values crowd the notes into the loud ones.
+ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast);
 
 // Notes in ascending time, ties by lane; as close to `entries` entries and `holds` holds as
 // the song's onsets allow.

@@ -5,6 +5,7 @@
 #include "charts/steering.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,7 +14,10 @@ namespace {
 
 constexpr int kFirstNoteMs = 272;
 constexpr int kEndMarginMs = 80;
-constexpr int kLevelScanSteps = 32;
+constexpr int kLevelScanSteps = 24;
+constexpr double kPlainContrast = 1.0;
+// How strongly notes may crowd into the loud sections while a level aim is sought.
+constexpr std::array<double, 5> kContrasts{0.0, 1.0, 2.0, 4.0, 7.0};
 
 std::uint32_t idSeed(const std::string& id) {
     std::uint32_t h = 2166136261u;
@@ -48,20 +52,24 @@ Built build(const ChartSource& src, const DiffShape& shape, int diff, int entrie
     return b;
 }
 
-// Scans the entry range for charts whose computed level is the aim, preferring the size
-// nearest to the natural one; falls back to the nearest level.
-Built buildForLevel(const ChartSource& src, const DiffShape& shape, int diff, int natural,
-                    int holds, std::uint32_t seed, double dur, int aim) {
+// Scans sizes and note spreads for charts whose computed level is the aim, preferring the
+// plain spread and the size nearest to the natural one; falls back to the nearest level.
+Built buildForLevel(const std::vector<ChartSource>& sources, const DiffShape& shape, int diff,
+                    int natural, int holds, std::uint32_t seed, double dur, int aim) {
     Built best;
-    int bestMiss = 1 << 30;
+    double bestMiss = 1e18;
     const int span = shape.entries.hi - shape.entries.lo;
-    for (int k = 0; k <= kLevelScanSteps; ++k) {
-        const int entries = shape.entries.lo + span * k / kLevelScanSteps;
-        Built b = build(src, shape, diff, entries, holds, seed, dur);
-        const int miss = std::abs(b.level - aim) * 100000 + std::abs(entries - natural);
-        if (miss < bestMiss) {
-            bestMiss = miss;
-            best = std::move(b);
+    for (std::size_t c = 0; c < sources.size(); ++c) {
+        for (int k = 0; k <= kLevelScanSteps; ++k) {
+            const int entries = shape.entries.lo + span * k / kLevelScanSteps;
+            Built b = build(sources[c], shape, diff, entries, holds, seed, dur);
+            const double miss = std::abs(b.level - aim) * 1e6 +
+                                std::abs(kContrasts[c] - kPlainContrast) * 1e3 +
+                                std::abs(entries - natural);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                best = std::move(b);
+            }
         }
     }
     return best;
@@ -72,7 +80,11 @@ Built buildForLevel(const ChartSource& src, const DiffShape& shape, int diff, in
 ChartSet makeCharts(const Score& score, const SongPlan& plan) {
     const int durMs = static_cast<int>(std::floor(score.dur * 1000.0 + 1e-6));
     const std::vector<Onset> onsets = collectOnsets(score, kFirstNoteMs, durMs - kEndMarginMs);
-    const ChartSource src = chartSource(onsets, durMs);
+    std::vector<ChartSource> sources;
+    for (const double contrast : kContrasts) {
+        sources.push_back(chartSource(onsets, durMs, contrast));
+    }
+    const ChartSource& plain = sources[1];
     const double dur = durMs / 1000.0;
     const double busy = intensity(score);
     ChartSet set;
@@ -89,8 +101,8 @@ ChartSet makeCharts(const Score& score, const SongPlan& plan) {
                 : shape.entries.lo +
                       static_cast<int>(std::lround(busy * (shape.entries.hi - shape.entries.lo)));
         Built b = aim.level > 0 && aim.entries == 0
-                      ? buildForLevel(src, shape, diff, natural, holds, seed, dur, aim.level)
-                      : build(src, shape, diff, natural, holds, seed, dur);
+                      ? buildForLevel(sources, shape, diff, natural, holds, seed, dur, aim.level)
+                      : build(plain, shape, diff, natural, holds, seed, dur);
         set.charts.push_back(Chart{std::string(kDiffKeys[diff]), std::move(b.notes), b.level});
     }
     return set;

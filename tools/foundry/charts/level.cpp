@@ -9,8 +9,8 @@ namespace {
 constexpr double kWindow = 5.0;
 // The level scale is anchored to a song of this length charted at the ends of the pack's
 // entry range, with the usual peak-to-mean ratio of our charts.
-constexpr double kReferenceDur = 120.0;
-constexpr double kReferencePeak = 1.3;
+constexpr double kReferenceDur = 115.0;
+constexpr double kReferencePeak = 2.0;
 
 } // namespace
 
@@ -39,7 +39,7 @@ ChartLoad measureLoad(const std::vector<ChartNote>& notes, double dur) {
 }
 
 double loadScore(const ChartLoad& load) {
-    return 0.6 * load.density + 0.4 * load.peak + 2.0 * load.chordRate + 1.5 * load.holdLoad;
+    return 0.7 * load.density + 0.3 * load.peak + 2.0 * load.chordRate + 1.5 * load.holdLoad;
 }
 
 int levelFor(const ChartLoad& load, const DiffShape& shape) {

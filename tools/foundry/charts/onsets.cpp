@@ -68,7 +68,7 @@ double metricBonus(const Score& s, double t) {
     return near(beat * 4) ? 0.04 : 0.0;
 }
 
-double energyAt(const Score& s, double t) {
+float energyAt(const Score& s, double t) {
     for (const Section& sec : s.sections) {
         if (t >= sec.t0 && t < sec.t1) {
             return sec.energy;
@@ -111,7 +111,8 @@ std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs) {
     }
     for (Onset& o : out) {
         const double t = o.ms / 1000.0;
-        o.salience = (o.salience + metricBonus(score, t)) * (0.7 + 0.3 * energyAt(score, t));
+        o.energy = energyAt(score, t);
+        o.salience = (o.salience + metricBonus(score, t)) * (0.7 + 0.3 * o.energy);
     }
     return out;
 }

@@ -12,6 +12,7 @@ struct Onset {
     double salience = 0; // how strongly the moment is heard: voice, loudness, beat position
     int sustainMs = 0;   // longest held tonal event starting here, 0 when none
     int pitch = 0;       // highest melodic pitch starting here, 0 when none
+    float energy = 0.5f; // energy of the section the onset lies in
 };
 
 // Onsets in time order with firstMs <= ms <= lastMs.

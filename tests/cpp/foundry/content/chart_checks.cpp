@@ -6,7 +6,9 @@
 namespace foundry::test {
 namespace {
 
-int ms(double t) { return static_cast<int>(std::lround(t * 1000.0)); }
+int ms(double t) {
+    return static_cast<int>(std::lround(t * 1000.0));
+}
 
 std::string at(const ChartNote& n) {
     return "note at " + std::to_string(n.t) + " lane " + std::to_string(n.lane) + ": ";
@@ -33,7 +35,8 @@ std::vector<std::string> chartFaults(const std::vector<ChartNote>& notes, double
         if (n.lane < 0 || n.lane > 3) {
             faults.push_back(at(n) + "lane out of range");
         }
-        if (std::abs(n.t * 1000.0 - ms(n.t)) > 1e-6 || std::abs(n.hold * 1000.0 - ms(n.hold)) > 1e-6) {
+        if (std::abs(n.t * 1000.0 - ms(n.t)) > 1e-6 ||
+            std::abs(n.hold * 1000.0 - ms(n.hold)) > 1e-6) {
             faults.push_back(at(n) + "more than three decimals");
         }
         if (ms(n.t) < 272) {
@@ -64,7 +67,8 @@ std::vector<std::string> chartFaults(const std::vector<ChartNote>& notes, double
                 faults.push_back(at(*list[i]) + "starts inside a hold");
             }
             if (i > 0 && t - ms(list[i - 1]->t) < jackMs) {
-                faults.push_back(at(*list[i]) + "jack closer than " + std::to_string(jackMs) + " ms");
+                faults.push_back(at(*list[i]) + "jack closer than " + std::to_string(jackMs) +
+                                 " ms");
             }
             heldUntil = std::max(heldUntil, t + ms(list[i]->hold));
         }

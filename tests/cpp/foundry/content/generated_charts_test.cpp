@@ -1,1 +1,169 @@
+// Every generated chart block checked against its pack's shape, as one table.
+#include "chart_checks.hpp"
+#include "charts/chart_shape.hpp"
+#include "charts/level.hpp"
+#include "gen_dir.hpp"
+#include "plan/plan.hpp"
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace foundry {
+namespace {
+
+using test::Json;
+
+struct Loaded {
+    const SongPlan* plan;
+    double dur;
+    std::map<std::string, int> lv;
+    std::vector<std::string> keys;              // chart object keys in written order
+    std::vector<std::vector<ChartNote>> charts; // by position in keys
+    std::vector<std::string> faults;
+};
+
+const std::vector<Loaded>& loaded() {
+    static const std::vector<Loaded> all = [] {
+        std::vector<Loaded> out;
+        std::map<std::string, const Json*> entries;
+        std::vector<Json> catalogs;
+        for (const std::string& page : test::packPages()) {
+            catalogs.push_back(test::genJson("catalog/" + page + ".json"));
+        }
+        for (const Json& c : catalogs) {
+            for (const Json& e : c.items) {
+                entries[e["id"].text] = &e;
+            }
+        }
+        for (const SongPlan& plan : songPlans()) {
+            const Json& e = *entries.at(plan.id);
+            Loaded l{&plan, e["dur"].number};
+            for (const auto& [k, v] : e["lv"].fields) {
+                l.lv[k] = static_cast<int>(v.number);
+            }
+            const Json chart = test::genJson("charts/" + plan.block + ".json");
+            for (const auto& [k, list] : chart.fields) {
+                l.keys.push_back(k);
+                l.charts.push_back(test::notesFromJson(list, l.faults));
+            }
+            out.push_back(std::move(l));
+        }
+        return out;
+    }();
+    return all;
+}
+
+int diffIndex(const std::string& key) {
+    for (int d = 0; d < 4; ++d) {
+        if (kDiffKeys[d] == key) {
+            return d;
+        }
+    }
+    return -1;
+}
+
+TEST(GeneratedCharts, EveryChartKeepsItsPacksShape) {
+    for (const Loaded& l : loaded()) {
+        SCOPED_TRACE(l.plan->id);
+        EXPECT_EQ(l.faults, std::vector<std::string>{});
+        std::vector<std::string> want{"easy", "normal", "hard"};
+        if (l.plan->expert) {
+            want.push_back("expert");
+        }
+        ASSERT_EQ(l.keys, want);
+        std::vector<std::string> lvKeys;
+        for (const auto& [k, v] : l.lv) {
+            lvKeys.push_back(k);
+        }
+        EXPECT_EQ(std::set<std::string>(lvKeys.begin(), lvKeys.end()),
+                  std::set<std::string>(want.begin(), want.end()));
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            SCOPED_TRACE(l.keys[c]);
+            const DiffShape& shape = diffShape(l.plan->pack, diffIndex(l.keys[c]));
+            const std::vector<ChartNote>& notes = l.charts[c];
+            EXPECT_EQ(test::chartFaults(notes, l.dur, shape.jackMs), std::vector<std::string>{});
+            const test::ChartStats s = test::chartStats(notes);
+            EXPECT_GE(s.entries, shape.entries.lo);
+            EXPECT_LE(s.entries, shape.entries.hi);
+            EXPECT_GE(s.holds, shape.holds.lo);
+            EXPECT_LE(s.holds, shape.holds.hi);
+            EXPECT_EQ(s.maxChord, shape.maxChord);
+            const int level = l.lv.at(l.keys[c]);
+            EXPECT_GE(level, shape.level.lo);
+            EXPECT_LE(level, shape.level.hi);
+            // The written level is the one the written chart earns.
+            EXPECT_EQ(level, levelFor(measureLoad(notes, l.dur), shape));
+        }
+    }
+}
+
+TEST(GeneratedCharts, ExpertChartsBelongToExactlyTheListedSongs) {
+    std::set<std::string> experts;
+    for (const Loaded& l : loaded()) {
+        if (l.keys.size() == 4) {
+            experts.insert(l.plan->id);
+        }
+    }
+    EXPECT_EQ(experts, (std::set<std::string>{"credits", "ds", "hate", "etc", "exo", "ame", "pet",
+                                              "msg", "happy", "dest321", "distfate", "rrharil",
+                                              "igallta", "spasm", "leave", "pulse", "thanks"}));
+}
+
+TEST(GeneratedCharts, LevelOrdersOfTheSmallAndLargePacks) {
+    std::map<std::string, int> hard7;
+    std::vector<int> expert37;
+    for (const Loaded& l : loaded()) {
+        if (l.plan->pack == 2) {
+            hard7[l.plan->id] = l.lv.at("hard");
+        }
+        if (l.plan->pack == 1 && l.lv.contains("expert")) {
+            expert37.push_back(l.lv.at("expert"));
+        }
+    }
+    EXPECT_EQ(hard7, (std::map<std::string, int>{{"loveletter", 9},
+                                                 {"thanks", 9},
+                                                 {"adofai", 10},
+                                                 {"offbeats", 10},
+                                                 {"midnight", 10},
+                                                 {"pulse", 11},
+                                                 {"windup", 11}}));
+    ASSERT_EQ(expert37.size(), 14u);
+    EXPECT_EQ(*std::min_element(expert37.begin(), expert37.end()), 13);
+    EXPECT_EQ(*std::max_element(expert37.begin(), expert37.end()), 16);
+}
+
+// The catalogue's extremes: the smallest chart and the largest ones.
+TEST(GeneratedCharts, TellingChartsHaveTheirSizes) {
+    struct Row {
+        std::string id, diff;
+        int entries, holds;
+    };
+    const std::vector<Row> rows{{"thanks", "easy", 96, -1},
+                                {"cereris", "hard", 958, 18},
+                                {"exo", "expert", 1206, 18},
+                                {"credits", "expert", 740, 0}};
+    int smallest = 1 << 30;
+    int largest = 0;
+    for (const Loaded& l : loaded()) {
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            const test::ChartStats s = test::chartStats(l.charts[c]);
+            smallest = std::min(smallest, s.entries);
+            largest = std::max(largest, s.entries);
+            for (const Row& r : rows) {
+                if (r.id == l.plan->id && r.diff == l.keys[c]) {
+                    EXPECT_EQ(s.entries, r.entries) << r.id << " " << r.diff;
+                    if (r.holds >= 0) {
+                        EXPECT_EQ(s.holds, r.holds) << r.id << " " << r.diff;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(smallest, 96);
+    EXPECT_EQ(largest, 1206);
+}
+
+} // namespace
+} // namespace foundry

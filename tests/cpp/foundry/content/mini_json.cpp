@@ -78,14 +78,30 @@ struct Reader {
             }
             const char e = s[i++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned cp = hex4();
                 if (cp >= 0xd800 && cp < 0xdc00 && s.substr(i, 2) == "\\u") {
@@ -95,7 +111,8 @@ struct Reader {
                 utf8(out, cp);
                 break;
             }
-            default: fail("bad escape");
+            default:
+                fail("bad escape");
             }
         }
     }
@@ -139,7 +156,8 @@ struct Reader {
         } else {
             v.kind = Json::Kind::Number;
             const std::size_t start = i;
-            while (i < s.size() && std::string_view("+-0123456789.eE").find(s[i]) != std::string_view::npos) {
+            while (i < s.size() &&
+                   std::string_view("+-0123456789.eE").find(s[i]) != std::string_view::npos) {
                 ++i;
             }
             v.text = std::string(s.substr(start, i - start));
