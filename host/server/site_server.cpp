@@ -67,9 +67,18 @@ http::response<http::string_body> refusal(http::status status) {
     return response;
 }
 
-bool isParseError(const beast::error_code& ec) {
-    return ec.category() == http::make_error_code(http::error::bad_target).category() &&
-           ec != http::error::end_of_stream && ec != http::error::partial_message;
+// Why the HTTP layer turns a request away, if it does: a header past the size limit, a
+// malformed message or a target that is not a well-formed path. Other read errors (the peer
+// closing, the header deadline) end the connection without a word.
+std::optional<http::status> refusalFor(const beast::error_code& ec,
+                                       const std::optional<std::string>& path) {
+    if (ec == http::error::header_limit)
+        return http::status::request_header_fields_too_large;
+    bool parseError = ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                      ec != http::error::end_of_stream && ec != http::error::partial_message;
+    if (parseError || (!ec && !path))
+        return http::status::bad_request;
+    return std::nullopt;
 }
 
 http::response<http::span_body<const char>>
@@ -111,17 +120,13 @@ asio::awaitable<void> session(ServerState& server, tcp::socket socket) {
             auto target = parser.get().target();
             path = requestPath({target.data(), target.size()});
         }
-        if (ec == http::error::header_limit) {
-            co_await http::async_write(
-                stream, refusal(http::status::request_header_fields_too_large), noThrow);
-            break;
-        }
-        if (isParseError(ec) || (!ec && !path)) {
-            co_await http::async_write(stream, refusal(http::status::bad_request), noThrow);
+        if (auto status = refusalFor(ec, path)) {
+            co_await http::async_write(stream, refusal(*status), noThrow);
             break;
         }
         if (ec)
             break;
+        // The body, if any, is read to its end with no time limit and thrown away.
         co_await http::async_read(stream, buffer, parser, noThrow);
         if (ec)
             break;
