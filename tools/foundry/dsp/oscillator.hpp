@@ -52,7 +52,8 @@ inline float step(Osc& o, Wave w, float dt) {
         const float width = w == Wave::Square ? 0.5f : 0.25f;
         float q = p + (1.0f - width);
         q -= float(int(q));
-        v = (p < width ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(q, dt);
+        // Minus the pulse's mean, so narrow pulses carry no offset.
+        v = (p < width ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(q, dt) - (2 * width - 1);
         break;
     }
     }

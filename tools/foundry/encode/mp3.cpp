@@ -10,7 +10,7 @@
 
 namespace foundry {
 
-std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& pcm, int kbps) {
+std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& pcm, int kbps, int quality) {
     std::unique_ptr<lame_global_flags, decltype(&lame_close)> lame(lame_init(), &lame_close);
     if (!lame) {
         throw std::runtime_error("lame_init failed");
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& pcm, int kbps) {
     lame_set_mode(gf, JOINT_STEREO);
     lame_set_VBR(gf, vbr_off);
     lame_set_brate(gf, kbps);
-    lame_set_quality(gf, 5);
+    lame_set_quality(gf, quality);
     lame_set_bWriteVbrTag(gf, 1);
     if (lame_init_params(gf) < 0) {
         throw std::runtime_error("lame_init_params failed");

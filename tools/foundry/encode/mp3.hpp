@@ -9,6 +9,7 @@
 
 namespace foundry {
 
-std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& pcm, int kbps);
+// quality is LAME's 0 (slowest, best) .. 9 (fastest).
+std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& pcm, int kbps, int quality);
 
 } // namespace foundry

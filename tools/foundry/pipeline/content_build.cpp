@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kSongKbps = 80; // keeps a 140 s song near 1.4 MB
 constexpr int kLoopKbps = 64;
+// LAME's fast setting for the songs keeps the build inside its time budget; the short
+// loops take the default.
+constexpr int kSongQuality = 7;
+constexpr int kLoopQuality = 5;
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
@@ -42,7 +46,8 @@ void buildContent(const std::filesystem::path& out, int jobs) {
         if (i < int(plans.size())) {
             const Song song = composeSong(plans[std::size_t(i)]);
             const auto pcm = renderSong(song, {});
-            writeFile(out / "audio" / (song.score.id + ".mp3"), encodeMp3(pcm, kSongKbps));
+            writeFile(out / "audio" / (song.score.id + ".mp3"),
+                      encodeMp3(pcm, kSongKbps, kSongQuality));
             charts[std::size_t(i)] = makeCharts(song.score, plans[std::size_t(i)]);
             scores[std::size_t(i)] = song.score;
             return;
@@ -50,7 +55,7 @@ void buildContent(const std::filesystem::path& out, int jobs) {
         const LoopPlan& loop = loops[std::size_t(i) - plans.size()];
         const Song song = composeLoop(loop);
         const auto pcm = renderSong(song, {true, kLoopLoudness, true});
-        writeFile(out / "end" / (loop.name + ".mp3"), encodeMp3(pcm, kLoopKbps));
+        writeFile(out / "end" / (loop.name + ".mp3"), encodeMp3(pcm, kLoopKbps, kLoopQuality));
     });
     writeCatalogs(plans, scores, charts, out);
     writeHitSamples(out);

@@ -127,8 +127,23 @@ template <class F> void acrossSeam(Stereo& x, F f) {
     x.r.assign(twice.r.begin() + long(n), twice.r.end());
 }
 
+// First-order high-pass at 20 Hz: no offset or subsonic drift reaches the limiter.
+void removeDc(Stereo& s) {
+    const float a = 1.0f - float(2 * kPi * 20.0 / kRate);
+    for (auto* ch : {&s.l, &s.r}) {
+        float px = 0, py = 0;
+        for (float& v : *ch) {
+            const float y = v - px + a * py;
+            px = v;
+            py = y;
+            v = y;
+        }
+    }
+}
+
 void master(Stereo& x, double target, bool loop) {
     auto run = [&](auto f) { loop ? acrossSeam(x, f) : f(x); };
+    run(removeDc);
     run([](Stereo& s) { compress({-16, 2.5f, 0.01f, 0.18f}, s); });
     // Normalise, limit, and correct once more for what the limiter took away.
     for (int pass = 0; pass < 3; ++pass) {
