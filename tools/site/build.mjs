@@ -32,9 +32,13 @@ async function buildPage(id, shared) {
   const songs = page.hub ? [] : readCatalog(gen, id);
   const dir = join(out, 'app', id);
   mkdirSync(dir, { recursive: true });
+  const { skeleton, screens, style, icons } = shared;
   const html = pageDocument({
     page,
-    ...shared,
+    skeleton,
+    screens,
+    style,
+    icons,
     blocks: chartBlocks(songs),
     script: await bundlePage(page, songs, shared.hits),
   });
