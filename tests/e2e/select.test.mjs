@@ -102,6 +102,36 @@ test('the expert view of the 37-song pack and reordering by difficulty keep the 
     assert.deepEqual(page.errors, []);
 });
 
+test('choosing a row that is cut off by the list box scrolls it to 6 px below the top', async () => {
+    const page = await openPack(PACK37);
+    const { i, x, y } = await page.evaluate(() => {
+        const list = document.getElementById('selList');
+        const box = list.getBoundingClientRect();
+        const i = [...list.children].findIndex((r) => r.getBoundingClientRect().bottom > box.bottom);
+        const row = list.children[i].getBoundingClientRect();
+        return { i, x: row.left + row.width / 2, y: Math.min(row.bottom, box.bottom) - 4 };
+    });
+    assert.ok(i > 0, 'the list is taller than its box');
+    // A pointer click on its visible part: locator clicks would scroll the row into view first.
+    await page.mouse.click(x, y);
+    assert.equal(await page.evaluate(() => window.VELOXAT.sel.idx), i);
+    const placed = await page.evaluate(() => {
+        const list = document.getElementById('selList');
+        const row = list.querySelector('.song-item.on');
+        return { top: row.getBoundingClientRect().top - list.getBoundingClientRect().top, scroll: list.scrollTop };
+    });
+    assert.ok(placed.scroll > 0);
+    assert.ok(Math.abs(placed.top - 6) <= 1, `row top ${placed.top}`);
+    // A wholly visible row leaves the scroll where it is.
+    const next = await page.$eval(`#selList .song-item:nth-child(${i + 2})`, (r) => {
+        const b = r.getBoundingClientRect();
+        return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+    });
+    await page.mouse.click(next.x, next.y);
+    assert.equal(await page.evaluate(() => window.VELOXAT.sel.idx), i + 1);
+    assert.equal(await page.$eval('#selList', (l) => l.scrollTop), placed.scroll);
+});
+
 test('the sort mode is stored and shared by the pack pages', async () => {
     const page = await openPack(PACK7);
     assert.deepEqual(await page.$$eval('#sortBar .sbtn.on', (els) => els.map((e) => e.textContent)), ['歌名']);
