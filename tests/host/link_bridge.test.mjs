@@ -1,63 +1,30 @@
-// The window kit and link bridge on a fixture page: the test program veloxa-link-probe is built
+// The window kit and link bridge on a fixture page: the test program veloxa-window-probe is built
 // from the same window and bridge code as the game and shows the page this test serves on the
 // game's own origin, so local and outside links are told apart exactly as in the game.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
-import { readFileSync } from 'node:fs';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { startFixtureSite } from './fixture_site.mjs';
 import {
   probeBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
   veloxaWindows, pressKey, clickAt, zombieChildren, recordingOpener, PORT,
 } from './x11.mjs';
 
-const fixture = join(dirname(fileURLToPath(import.meta.url)), 'fixture');
 const skip = skipReason(probeBinary);
-
-// Serves the fixture pages and collects what they report.
-async function startFixtureSite(cleanup) {
-  const reports = [];
-  const server = http.createServer((request, response) => {
-    const report = request.url.match(/^\/report\/([\w-]+)$/);
-    if (report) {
-      let body = '';
-      request.on('data', (chunk) => (body += chunk));
-      request.on('end', () => {
-        reports.push({ what: report[1], data: JSON.parse(body) });
-        response.end();
-      });
-      return;
-    }
-    const page = { '/links.html': 'links.html', '/next.html': 'next.html' }[request.url];
-    if (!page) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    response.end(readFileSync(join(fixture, page)));
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(PORT, '127.0.0.1', resolve);
-  });
-  cleanup.add(() => new Promise((resolve) => server.closeAllConnections() || server.close(resolve)));
-  return reports;
-}
 
 test('outside links go to the system opener while the page stays; local links navigate inside', { skip }, async () => {
   const cleanup = cleanupList();
   try {
-    const reports = await startFixtureSite(cleanup);
+    const site = await startFixtureSite(cleanup);
+    const { reports, reported } = site;
     const display = await startX(cleanup);
     const home = tempDir(cleanup, 'veloxa-probe-');
     const opened = recordingOpener(home);
     const probe = startProgram(cleanup, probeBinary, {
-      args: [join(home, 'profile'), `http://127.0.0.1:${PORT}/links.html`],
+      args: [join(home, 'profile'), site.address('links.html')],
       env: hostEnv(display, home, { PATH: `${home}:${process.env.PATH}` }),
     });
     const [id] = await waitFor('the probe window', () => veloxaWindows(display, probe.child.pid).then((ids) => ids.length && ids));
-    const reported = (what) => reports.find((r) => r.what === what)?.data;
     const openedNext = async (count) => (await waitFor(`opener call ${count}`, () => opened().length >= count && opened()))[count - 1];
 
     // Direct calls: a wrong call is rejected in the page; the host ignores addresses it refuses.

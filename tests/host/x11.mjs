@@ -12,7 +12,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const repoRoot = join(here, '..', '..');
 const buildDir = process.env.VELOXA_BUILD_DIR ?? join(repoRoot, 'build');
 export const hostBinary = join(buildDir, 'veloxa');
-export const probeBinary = join(buildDir, 'veloxa-link-probe');
+export const probeBinary = join(buildDir, 'veloxa-window-probe');
 export const PORT = 47821;
 
 export function skipReason(binary) {
@@ -116,6 +116,11 @@ export async function veloxaWindows(display, pid) {
   return (await xdotool(display, args)).split('\n').filter(Boolean);
 }
 
+// Every mapped window of the display, menus and tool windows included.
+export async function visibleWindowCount(display) {
+  return (await xdotool(display, ['search', '--onlyvisible', '--name', ''])).split('\n').filter(Boolean).length;
+}
+
 export async function geometry(display, id) {
   const { stdout } = await run('xwininfo', ['-id', id], { env: { ...process.env, DISPLAY: display } });
   const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
@@ -127,10 +132,10 @@ export async function pressKey(display, id, key) {
   await xdotool(display, ['key', key]);
 }
 
-export async function clickAt(display, id, x, y) {
+export async function clickAt(display, id, x, y, button = 1) {
   await xdotool(display, ['mousemove', '--sync', '--window', id, String(x), String(y)]);
   await sleep(100); // let the view see the pointer arrive before the press
-  await xdotool(display, ['click', '1']);
+  await xdotool(display, ['click', String(button)]);
 }
 
 export async function closeWindow(display, id) {

@@ -1,13 +1,15 @@
-// Test-only window: the game's window kit and link bridge showing the address given as the one
-// argument, so the bridge can be driven on a fixture page. Not shipped.
+// Test-only window: the game's window kit and link bridge showing a given address, so they can
+// be driven on fixture pages. Not shipped: the game itself takes no arguments.
 #include "open_external.hpp"
 #include "window.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: veloxa-link-probe DATA_FOLDER ADDRESS\n");
+    const bool debug = argc == 4 && std::string_view(argv[3]) == "--debug";
+    if (argc != 3 && !debug) {
+        std::fprintf(stderr, "usage: veloxa-window-probe DATA_FOLDER ADDRESS [--debug]\n");
         return 2;
     }
     auto window = veloxa::window::createWindow({.dataFolder = argv[1],
@@ -15,7 +17,8 @@ int main(int argc, char** argv) {
                                                 .width = 1280,
                                                 .height = 720,
                                                 .centre = true,
-                                                .autoFocus = true});
+                                                .autoFocus = true,
+                                                .debug = debug});
     if (!window) {
         return 1;
     }
