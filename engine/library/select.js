@@ -94,7 +94,6 @@ function scrollCursorIntoView(list) {
     if (!visible) list.scrollTop = Math.max(0, top - SCROLL_MARGIN);
 }
 
-
 function diffTabs(song) {
     const tabs = el('div', 'dtabs');
     for (const d of DIFFS) {
