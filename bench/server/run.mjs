@@ -10,7 +10,7 @@
 // The results replace the text between the two result markers of README.md.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync, chmodSync, readFileSync } from 'node:fs';
-import { tmpdir, cpus, totalmem } from 'node:os';
+import { tmpdir, cpus, totalmem, loadavg } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -147,7 +147,7 @@ const MARK_END = '<!-- end of results -->';
 
 function writeReport(rows) {
   const fmt = (x, digits = 0) => x.toFixed(digits);
-  const machine = `${cpus()[0].model}, ${cpus().length} cores, ${Math.round(totalmem() / 2 ** 30)} GB`;
+  const machine = `${cpus()[0].model}, ${cpus().length} cores, ${Math.round(totalmem() / 2 ** 30)} GB (load average ${loadavg()[0].toFixed(1)} at the end, from other work)`;
   const command = `node bench/server/run.mjs --serve ${opts.serve} --site ${opts.site} --duration ${opts.duration} --rounds ${opts.rounds}`;
   const nginxVersion = spawnSync('nginx', ['-v']).stderr.toString().trim();
   const table = rows.map((r) =>
