@@ -1,4 +1,5 @@
 // Helpers for driving the real host under a private Xvfb: displays, processes, windows.
+// Programs are taken from build/ (VELOXA_BUILD_DIR overrides it, e.g. for a private build folder).
 import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,10 +14,12 @@ export const repoRoot = join(here, '..', '..');
 const buildDir = process.env.VELOXA_BUILD_DIR ?? join(repoRoot, 'build');
 export const hostBinary = join(buildDir, 'veloxa');
 export const probeBinary = join(buildDir, 'veloxa-window-probe');
+const closeWindowBinary = join(buildDir, 'veloxa-close-window');
 export const PORT = 47821;
 
 export function skipReason(binary) {
-  return existsSync(binary) ? false : `${binary} is not built`;
+  const missing = [binary, closeWindowBinary].filter((path) => !existsSync(path));
+  return missing.length ? `not built: ${missing.join(', ')}` : false;
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -139,7 +142,7 @@ export async function clickAt(display, id, x, y, button = 1) {
 }
 
 export async function closeWindow(display, id) {
-  await run('python3', [join(here, 'close_window.py'), id], { env: { ...process.env, DISPLAY: display } });
+  await run(closeWindowBinary, [id], { env: { ...process.env, DISPLAY: display } });
 }
 
 export function portAcceptsConnections() {
