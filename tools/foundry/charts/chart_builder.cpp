@@ -273,27 +273,11 @@ void trimTo(std::vector<Placed>& notes, int entries) {
     notes = std::move(kept);
 }
 
-} // namespace
-
-ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast) {
-    ChartSource src;
-    src.onsets = &onsets;
-    src.durMs = durMs;
-    src.bySalience.resize(onsets.size());
-    for (std::size_t i = 0; i < onsets.size(); ++i) {
-        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast));
-        src.bySalience[i] = static_cast<int>(i);
-    }
-    std::stable_sort(src.bySalience.begin(), src.bySalience.end(),
-                     [&](int a, int b) { return src.weight[a] > src.weight[b]; });
-    return src;
-}
-
-std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& shape, int diff,
-                                  int entries, int holds, std::uint32_t seed) {
-    const auto holdPicks = pickHolds(source, holds, std::max(shape.minStepMs, 200));
-    // Plan fewer times than entries (chords fill the rest), then widen until the lanes
-    // could seat enough notes; the excess is trimmed.
+// Plans fewer times than entries (chords fill the rest), then widens until the lanes seat
+// enough notes; the excess is trimmed later.
+std::vector<Placed> placeEnough(const ChartSource& source, const DiffShape& shape, int diff,
+                                int entries, const std::map<int, int>& holdPicks,
+                                std::uint32_t seed) {
     int target = static_cast<int>(std::ceil(entries / (1.0 + shape.chordShare)));
     int boost = 0;
     std::vector<Placed> placed;
@@ -316,6 +300,61 @@ std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& sh
             target += missing / 2 + 1;
         }
     }
+    return placed;
+}
+
+int heldCount(const std::vector<Placed>& notes) {
+    return static_cast<int>(
+        std::count_if(notes.begin(), notes.end(), [](const Placed& p) { return p.holdMs > 0; }));
+}
+
+// Turns the weakest holds beyond `keep` into taps; a shorter note never breaks a lane rule.
+void demoteHolds(std::vector<Placed>& notes, int keep) {
+    std::vector<Placed*> held;
+    for (Placed& p : notes) {
+        if (p.holdMs > 0) {
+            held.push_back(&p);
+        }
+    }
+    std::stable_sort(held.begin(), held.end(),
+                     [](const Placed* a, const Placed* b) { return a->salience > b->salience; });
+    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < held.size(); ++i) {
+        held[i]->holdMs = 0;
+    }
+}
+
+} // namespace
+
+ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast) {
+    ChartSource src;
+    src.onsets = &onsets;
+    src.durMs = durMs;
+    src.bySalience.resize(onsets.size());
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast));
+        src.bySalience[i] = static_cast<int>(i);
+    }
+    std::stable_sort(src.bySalience.begin(), src.bySalience.end(),
+                     [&](int a, int b) { return src.weight[a] > src.weight[b]; });
+    return src;
+}
+
+std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& shape, int diff,
+                                  int entries, int holds, std::uint32_t seed) {
+    // A hold whose head finds no lane is lost; ask for spares and let the weakest extras go
+    // back to being taps.
+    std::vector<Placed> placed;
+    int asked = holds;
+    for (int round = 0; round < 4; ++round) {
+        const auto holdPicks = pickHolds(source, asked, std::max(shape.minStepMs, 200));
+        placed = placeEnough(source, shape, diff, entries, holdPicks, seed);
+        const int got = heldCount(placed);
+        if (got >= holds || static_cast<int>(holdPicks.size()) < asked) {
+            break;
+        }
+        asked += holds - got;
+    }
+    demoteHolds(placed, holds);
     trimTo(placed, entries);
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.ms != b.ms ? a.ms < b.ms : a.lane < b.lane;

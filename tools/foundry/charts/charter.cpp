@@ -53,23 +53,30 @@ Built build(const ChartSource& src, const DiffShape& shape, int diff, int entrie
 }
 
 // Scans sizes and note spreads for charts whose computed level is the aim, preferring the
-// plain spread and the size nearest to the natural one; falls back to the nearest level.
+// plain spread and the size nearest to the natural one; the hold count moves to the ends of
+// its range only when no chart at the natural count earns the aim. Falls back to the nearest
+// level.
 Built buildForLevel(const std::vector<ChartSource>& sources, const DiffShape& shape, int diff,
                     int natural, int holds, std::uint32_t seed, double dur, int aim) {
     Built best;
     double bestMiss = 1e18;
     const int span = shape.entries.hi - shape.entries.lo;
-    for (std::size_t c = 0; c < sources.size(); ++c) {
-        for (int k = 0; k <= kLevelScanSteps; ++k) {
-            const int entries = shape.entries.lo + span * k / kLevelScanSteps;
-            Built b = build(sources[c], shape, diff, entries, holds, seed, dur);
-            const double miss = std::abs(b.level - aim) * 1e6 +
-                                std::abs(kContrasts[c] - kPlainContrast) * 1e3 +
-                                std::abs(entries - natural);
-            if (miss < bestMiss) {
-                bestMiss = miss;
-                best = std::move(b);
+    for (const int h : {holds, shape.holds.lo, shape.holds.hi}) {
+        for (std::size_t c = 0; c < sources.size(); ++c) {
+            for (int k = 0; k <= kLevelScanSteps; ++k) {
+                const int entries = shape.entries.lo + span * k / kLevelScanSteps;
+                Built b = build(sources[c], shape, diff, entries, h, seed, dur);
+                const double miss = std::abs(b.level - aim) * 1e6 +
+                                    std::abs(kContrasts[c] - kPlainContrast) * 1e3 +
+                                    std::abs(entries - natural);
+                if (miss < bestMiss) {
+                    bestMiss = miss;
+                    best = std::move(b);
+                }
             }
+        }
+        if (best.level == aim) {
+            break;
         }
     }
     return best;

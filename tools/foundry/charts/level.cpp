@@ -9,7 +9,7 @@ namespace {
 constexpr double kWindow = 5.0;
 // The level scale is anchored to a song of this length charted at the ends of the pack's
 // entry range, with the usual peak-to-mean ratio of our charts.
-constexpr double kReferenceDur = 115.0;
+constexpr double kReferenceDur = 121.0;
 constexpr double kReferencePeak = 2.0;
 
 } // namespace
