@@ -8,6 +8,11 @@ const OVERLAYS = [
   'resultScreen', 'settingsScreen', 'aboutScreen', 'wsScreen',
 ];
 
+// Body children by id, scripts by their type.
+function bodyOrder(page) {
+  return page.evaluate(() => [...document.body.children].map((el) => (el.tagName === 'SCRIPT' ? `script:${el.type}` : el.id)));
+}
+
 let h;
 before(async () => {
   h = await startHarness();
@@ -26,10 +31,7 @@ describe('hub page', () => {
 
   test('body holds canvas, the nine overlays in order, pause button, toast, then one script', async () => {
     const page = await h.open(`/app/${HUB}/`);
-    const body = await page.evaluate(() =>
-      [...document.body.children].map((el) => el.id || `${el.tagName.toLowerCase()}:${el.type || ''}`),
-    );
-    assert.deepEqual(body, ['game', ...OVERLAYS, 'pauseBtn', 'toast', 'script:']);
+    assert.deepEqual(await bodyOrder(page), ['game', ...OVERLAYS, 'pauseBtn', 'toast', 'script:']);
   });
 
   test('leaves nothing global but the three debug handles', async () => {
@@ -69,6 +71,14 @@ describe('pack pages', () => {
       await page.context().close();
     });
   }
+
+  test('the chart blocks, one per song, stand between the toast and the page script', async () => {
+    const page = await h.open(`/app/${PACKS[1]}/`);
+    await waitForBoot(page);
+    const songs = await page.evaluate(() => window.VELOXAT.songs.length);
+    const blocks = Array(songs).fill('script:text/plain');
+    assert.deepEqual(await bodyOrder(page), ['game', ...OVERLAYS, 'pauseBtn', 'toast', ...blocks, 'script:']);
+  });
 
   test('every chart block parses and matches a catalogue entry', async () => {
     for (const id of PACKS) {
