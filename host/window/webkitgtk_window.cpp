@@ -14,28 +14,22 @@ struct Binding {
 };
 
 // Page-side half of a binding. The argument check lives here so that a wrong call is rejected
-// in the page and never posts a message to the host.
+// in the page and never posts a message to the host; the promise settles once the host has run.
 std::string bindingScript(const std::string& name) {
-    const std::string quoted = "'" + name + "'";
-    return "(function () {\n"
-           "  var handler = window.webkit.messageHandlers[" +
-           quoted +
-           "];\n"
-           "  window[" +
-           quoted +
-           "] = function () {\n"
-           "    var args = arguments;\n"
-           "    return new Promise(function (resolve, reject) {\n"
-           "      if (args.length !== 1 || typeof args[0] !== 'string') {\n"
-           "        reject(new TypeError(" +
-           quoted +
-           " + ' takes exactly one string'));\n"
-           "        return;\n"
-           "      }\n"
-           "      handler.postMessage(args[0]).then(function () { resolve(); }, reject);\n"
-           "    });\n"
-           "  };\n"
-           "})();\n";
+    const std::string script = R"JS((function (name) {
+  var handler = window.webkit.messageHandlers[name];
+  window[name] = function () {
+    var args = arguments;
+    return new Promise(function (resolve, reject) {
+      if (args.length !== 1 || typeof args[0] !== 'string') {
+        reject(new TypeError(name + ' takes exactly one string'));
+        return;
+      }
+      handler.postMessage(args[0]).then(function () { resolve(); }, reject);
+    });
+  };
+})()JS";
+    return script + "'" + name + "');\n";
 }
 
 gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
