@@ -4,7 +4,7 @@ namespace foundry {
 namespace {
 
 // Spacing per difficulty: easy stays on the strong pulse, expert may run sixteenths at speed.
-constexpr std::array<int, 4> kMinStep{170, 110, 75, 55};
+constexpr std::array<int, 4> kMinStep{280, 150, 75, 55};
 constexpr std::array<int, 4> kJack{420, 260, 170, 125};
 constexpr std::array<int, 4> kMaxChord{2, 3, 4, 4};
 constexpr std::array<double, 4> kChordShare{0.08, 0.12, 0.16, 0.2};
