@@ -1,7 +1,7 @@
 // Page boot: what each page shows when it loads, what its document holds, and its fonts.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { HUB, PACKS, startHarness, state, visibleOverlays, waitForBoot } from './harness.mjs';
+import { HUB, PACKS, screenshot, startHarness, state, visibleOverlays, waitForBoot } from './harness.mjs';
 
 const OVERLAYS = [
   'homeScreen', 'selectScreen', 'transScreen', 'guideScreen', 'pauseScreen',
@@ -27,6 +27,7 @@ describe('hub page', () => {
     assert.equal(await state(page, 'mode'), 'home');
     assert.equal(await page.isVisible('#pauseBtn'), false);
     assert.deepEqual(page.errors, []);
+    await screenshot(page, 'hub-home');
   });
 
   test('body holds canvas, the nine overlays in order, pause button, toast, then one script', async () => {

@@ -172,6 +172,7 @@ export async function screenshot(page, name) {
   const dir = process.env.VELOXA_SHOTS || join(tmpdir(), 'veloxa-shots');
   mkdirSync(dir, { recursive: true });
   const path = join(dir, `${name}.png`);
+  await page.evaluate(() => document.fonts.ready); // web fonts swap in late; shoot the final look
   await page.screenshot({ path });
   return path;
 }
