@@ -11,13 +11,13 @@ namespace foundry {
 namespace {
 
 constexpr double kPeak = 0.891; // -1 dBFS, leaving room for rounding
-constexpr int kFadeMs = 4;
+constexpr int kFadeMs = 25; // long enough that a ringing tail dies away rather than stops
 
 // Peak-normalised and faded at both ends so no sample starts or stops with a click.
 std::vector<float> shaped(const HitVoice& v, int n, double decay) {
     std::vector<float> s = v.render(v.rate, n, decay);
     const int fadeIn = v.rate / 2000;
-    const int fadeOut = v.rate * kFadeMs / 1000;
+    const int fadeOut = std::min(v.rate * kFadeMs / 1000, n / 10);
     for (int i = 0; i < n; ++i) {
         const double in = std::min(1.0, static_cast<double>(i) / fadeIn);
         const double out = std::min(1.0, static_cast<double>(n - 1 - i) / fadeOut);
