@@ -81,8 +81,10 @@ void writeDrums(const Arrangement& a, std::vector<Event>& out) {
     const Genre g = a.style.genre;
     const bool halfFeel = g == Genre::Halftime || g == Genre::FutureBass;
     for (const Part& p : a.parts) {
-        const float e = 0.55f + 0.45f * p.energy;
         for (int b = 0; b < p.bars; ++b) {
+            // The outro thins out towards the end of the song.
+            const float fade = p.kind == K::Outro ? 1.0f - 0.6f * b / p.bars : 1.0f;
+            const float e = (0.55f + 0.45f * p.energy) * fade;
             const int bar = p.firstBar + b;
             const Kit kit = kitOf(g, g == Genre::Breakcore ? below(r, 4) : b / 4);
             const bool phraseEnd = b % 4 == 3;

@@ -81,7 +81,10 @@ struct Line {
                 p = nearestChordTone(a.style.key, tonic, p, lo, hi);
             }
             pitch = p;
-            addNote(out, a.grid, b, n.at - 16 * (int(n.at) / 16), n.len * stretch, p, vel, v);
+            // Notes on the beat lean in; the ones between them sit back a little.
+            const float accent = int(n.at) % 4 == 0 ? 1.0f : int(n.at) % 2 == 0 ? 0.88f : 0.8f;
+            addNote(out, a.grid, b, n.at - 16 * (int(n.at) / 16), n.len * stretch, p, vel * accent,
+                    v);
         }
     }
 };
