@@ -84,16 +84,12 @@ GList* loadIcons(const std::vector<std::span<const std::byte>>& images) {
     GList* icons = nullptr;
     for (const auto image : images) {
         GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-        const bool loaded =
-            gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(image.data()),
-                                    image.size(), nullptr) &&
-            gdk_pixbuf_loader_close(loader, nullptr);
-        GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+        const bool written = gdk_pixbuf_loader_write(
+            loader, reinterpret_cast<const guchar*>(image.data()), image.size(), nullptr);
+        const bool closed = gdk_pixbuf_loader_close(loader, nullptr); // always, exactly once
+        GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
         if (pixbuf != nullptr) {
             icons = g_list_append(icons, g_object_ref(pixbuf));
-        }
-        if (!loaded) {
-            gdk_pixbuf_loader_close(loader, nullptr);
         }
         g_object_unref(loader);
     }

@@ -8,7 +8,7 @@ import {
   hostBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
   veloxaWindows, geometry, pressKey, closeWindow, portAcceptsConnections, holdPort, httpStatus,
   recordingOpener, zombieChildren, startWindowManager, frameExtents, onPath, windowManager,
-  childEnvironments,
+  childEnvironments, iconSizes,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
@@ -37,6 +37,7 @@ for (const screen of screens) {
       const game = await startGame(cleanup, display, home, { XDG_DATA_HOME: dataHome, LOCALAPPDATA: '' });
 
       assert.deepEqual(await geometry(display, game.id), { x: screen.x, y: screen.y, width: 1280, height: 720 });
+      assert.deepEqual(await iconSizes(display, game.id), [16, 32, 48, 64, 128, 256]);
       assert.equal(await httpStatus('/app/app_17knc8yw5v7/'), 200);
       const engineEnvironments = await childEnvironments(game.child.pid);
       assert.ok(engineEnvironments.length > 0, 'the browser engine runs in helper processes');

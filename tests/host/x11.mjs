@@ -204,6 +204,15 @@ export async function startWindowManager(cleanup, display) {
   });
 }
 
+// Square sizes of the icon images a window offers the desktop (_NET_WM_ICON).
+export async function iconSizes(display, id) {
+  const { stdout } = await run('xprop', ['-len', '100000000', '-id', id, '_NET_WM_ICON'], {
+    env: { ...process.env, DISPLAY: display },
+    maxBuffer: 1 << 30,
+  });
+  return [...stdout.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => (m[1] === m[2] ? Number(m[1]) : `${m[1]}x${m[2]}`));
+}
+
 // Left, right, top, bottom decoration widths the window manager reports for a window.
 export async function frameExtents(display, id) {
   const { stdout } = await run('xprop', ['-id', id, '_NET_FRAME_EXTENTS'], { env: { ...process.env, DISPLAY: display } });
