@@ -1,7 +1,7 @@
 // A run played with real key presses: judged by their timing, holds kept and broken by releases.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHarness, PACKS, state } from './harness.mjs';
+import { startHarness, PACKS, state, waitForBoot } from './harness.mjs';
 import { startFixtureRun, skipTo, notes } from './run-fixture.mjs';
 
 const PACK = `/app/${PACKS[2]}/`;
@@ -131,5 +131,37 @@ test('clicks and right clicks press the lane under the pointer; outside the fiel
     const ns = await notes(page);
     assert.ok(ns.every((n) => n.judged && n.res !== 'miss'), JSON.stringify(ns.map((n) => n.res)));
     assert.deepEqual(await state(page, 'press'), [false, false, false, false]);
+    assert.deepEqual(page.errors, []);
+});
+
+test('a shipped chart: its run counts its units, and a note pressed on its lane key is judged', async () => {
+    const page = await h.open(PACK);
+    await waitForBoot(page);
+    await page.mouse.click(640, 4);
+    await page.evaluate(() => window.VELOXAT.preload());
+    await page.waitForFunction(
+        () => {
+            window.VELOXAT.startSongRun(window.VELOXAT.songs[0], 'normal');
+            return window.VELOXA.mode === 'playing';
+        },
+        null,
+        { timeout: 15000, polling: 200 },
+    );
+    const chart = await page.evaluate(() => window.VELOXAT.songs[0].charts.normal);
+    assert.ok(chart.length > 0);
+    assert.equal(await state(page, 'total'), chart.length + chart.filter((c) => c.length > 2).length);
+    // A tap with no other note of its lane within 0.4 s, so the press can only mean it.
+    const i = chart.findIndex(
+        ([t, lane, hold], k) =>
+            hold === undefined && !chart.some(([u, l], j) => j !== k && l === lane && Math.abs(u - t) < 0.4),
+    );
+    const [t, lane] = chart[i];
+    await recordPresses(page);
+    await skipTo(page, t);
+    await page.keyboard.press(['KeyD', 'KeyF', 'KeyJ', 'KeyK'][lane]);
+    const at = (await page.evaluate(() => window.__pressAt))[0];
+    const res = (await notes(page))[i].res;
+    assert.equal(res, gradeFor(Math.abs(at - t)));
+    assert.notEqual(res, null);
     assert.deepEqual(page.errors, []);
 });
