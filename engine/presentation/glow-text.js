@@ -6,6 +6,9 @@ const TEXT_CACHE_MAX = 90;
 const textCache = new Map();
 let textCacheN = 0;
 let measureCtx = null;
+let measureFont = '';
+// Canvases of emptied cache entries, drawn into again: a fresh canvas costs more than reuse.
+const spare = [];
 
 // Font texts of the glowing numbers and labels, one per pixel size, so frames build no strings.
 const glowFonts = [];
@@ -14,8 +17,19 @@ export function glowFont(px) {
 }
 
 export function clearTextCache() {
+    for (const rec of textCache.values()) spare.push(rec.canvas);
     textCache.clear();
     textCacheN = 0;
+}
+
+// A canvas of w × h CSS px at DPR, its context scaled, taken from the spares when there is one.
+function textCanvas(w, h) {
+    const canvas = spare.pop() ?? newCanvas(1, 1);
+    canvas.width = Math.max(1, Math.round(w * DPR));
+    canvas.height = Math.max(1, Math.round(h * DPR));
+    const g = canvas.getContext('2d');
+    g.setTransform(DPR, 0, 0, DPR, 0, 0);
+    return { canvas, g };
 }
 
 export function textCacheSize() {
@@ -34,14 +48,14 @@ export function glowText(text, font, colour, blur) {
 
     const size = fontSize(font);
     measureCtx ??= newCanvas(1, 1).getContext('2d');
-    measureCtx.font = font;
+    if (measureFont !== font) measureCtx.font = measureFont = font;
     const tw = measureCtx.measureText(text).width;
     const padx = blur + 6;
     const w = tw + 2 * padx;
     const h = size * 1.5 + 2 * padx;
-    const canvas = newCanvas(w * DPR, h * DPR);
-    const g = canvas.getContext('2d');
-    g.scale(DPR, DPR);
+    // An entry is emptied before its canvas is drawn into again.
+    if (textCacheN > TEXT_CACHE_MAX) clearTextCache();
+    const { canvas, g } = textCanvas(w, h);
     g.font = font;
     g.textAlign = 'left';
     g.textBaseline = 'middle';
@@ -50,7 +64,6 @@ export function glowText(text, font, colour, blur) {
     g.shadowBlur = blur;
     g.fillText(text, padx, h / 2);
 
-    if (textCacheN > TEXT_CACHE_MAX) clearTextCache();
     const rec = { canvas, tw, w, h, padx, size };
     textCache.set(key, rec);
     textCacheN++;

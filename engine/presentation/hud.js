@@ -20,6 +20,8 @@ const PANEL_ROWS = [
 
 let panelSprite = null;
 let panelKey = '';
+// The panel's canvas is kept across redraws and resizes; only its content is thrown away.
+let panelCanvas = null;
 
 export function clearPanelCache() {
     panelSprite = null;
@@ -110,9 +112,11 @@ function renderPanel(narrow) {
     const pw = narrow ? 96 : 104;
     const rh = narrow ? 15 : 16;
     const ph = 20 + 4 * rh;
-    const canvas = newCanvas(pw * DPR, ph * DPR);
+    const canvas = (panelCanvas ??= newCanvas(1, 1));
+    canvas.width = Math.max(1, Math.round(pw * DPR));
+    canvas.height = Math.max(1, Math.round(ph * DPR));
     const g = canvas.getContext('2d');
-    g.scale(DPR, DPR);
+    g.setTransform(DPR, 0, 0, DPR, 0, 0);
     if (narrow) {
         g.shadowColor = 'rgba(0,0,0,0.92)';
         g.shadowBlur = 5;

@@ -1,17 +1,17 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useWindow, runState } from './draw-env.mjs';
-import { canvases, opsOf } from './fake-canvas.mjs';
+import { allOps, opsOf } from './fake-canvas.mjs';
 import { drawHUD, drawStatPanel } from '../../engine/presentation/hud.js';
 import { drawFx } from '../../engine/presentation/fx-draw.js';
 import { drawResumeCountdown } from '../../engine/presentation/countdown.js';
 import { Q } from '../../engine/presentation/quality.js';
 
-// Texts rendered into glow images since `from`, with their fonts.
-function glowTexts(from) {
-    return canvases
+// Texts rendered into offscreen images (glowing texts, the panel) since `from`, with their fonts.
+function offscreenTexts(from) {
+    return allOps
         .slice(from)
-        .flatMap((c) => (c.ctx ? opsOf(c.ctx, 'fillText') : []))
+        .filter((o) => o.op === 'fillText' && o.canvas.id !== 'game')
         .map((o) => [o.args[0], o.font]);
 }
 
@@ -24,11 +24,11 @@ test('HUD, pop and countdown sizes at 1280 and 400 px wide', () => {
         [400, 720, { pad: 16, score: 24, acc: 18, combo: 48, pop: 18, ready: 44 }],
     ]) {
         const ctx = useWindow(w, h);
-        const from = canvases.length;
+        const from = allOps.length;
         runState({ combo: 7, score: 4321, pops: [{ text: 'GREAT', color: '#b6a6ff', life: 0.5, y: 300 }], resumeCd: 1 });
         drawHUD();
         drawFx();
-        const texts = Object.fromEntries(glowTexts(from));
+        const texts = Object.fromEntries(offscreenTexts(from));
         assert.equal(px(texts['4321']), sizes.score, `score at ${w}`);
         assert.equal(px(texts['100.00%']), sizes.acc, `accuracy at ${w}`);
         assert.equal(px(texts['7']), sizes.combo, `combo at ${w}`);
@@ -52,10 +52,10 @@ test('before the first judgement the HUD shows score 0 and 100.00%, and no combo
         [3, true],
     ]) {
         const ctx = useWindow(1280, 720);
-        const from = canvases.length;
+        const from = allOps.length;
         runState({ combo });
         drawHUD();
-        const texts = glowTexts(from).map((t) => t[0]);
+        const texts = offscreenTexts(from).map((t) => t[0]);
         assert.ok(texts.includes('0') && texts.includes('100.00%'));
         assert.equal(texts.includes(String(combo)), shown);
         assert.equal(
@@ -67,10 +67,10 @@ test('before the first judgement the HUD shows score 0 and 100.00%, and no combo
 
 test('running accuracy counts only the units judged so far', () => {
     useWindow(1280, 720);
-    const from = canvases.length;
+    const from = allOps.length;
     runState({ total: 10, weight: 3.25, counts: { perfect: 2, great: 1, good: 1, miss: 0 } });
     drawHUD();
-    assert.ok(glowTexts(from).some((t) => t[0] === '81.25%'));
+    assert.ok(offscreenTexts(from).some((t) => t[0] === '81.25%'));
 });
 
 test('combo sits lower in a song run than in the tutorial, and says AUTOPLAY under autoplay', () => {
@@ -121,28 +121,29 @@ test('progress bar fills with the run and glows only at quality level 2', () => 
 });
 
 test('the statistics panel is redrawn only when its key changes', () => {
-    useWindow(1280, 720);
     runState({ total: 12, counts: { perfect: 1, great: 0, good: 0, miss: 0 } });
-    const rendered = () => canvases.length;
-    const n0 = rendered();
+    const ctx = useWindow(1280, 720);
+    const from = allOps.length;
+    const rendered = () => offscreenTexts(from).filter((t) => t[0] === 'TOTAL').length;
     drawStatPanel(34);
     drawStatPanel(34);
-    assert.equal(rendered(), n0 + 1, 'same counts reuse the image');
+    assert.equal(rendered(), 1, 'same counts reuse the image');
 
-    const panel = canvases.at(-1);
+    const panel = ctx.ops.at(-1).args[0];
     const rows = opsOf(panel.ctx, 'fillText').map((o) => o.args[0]);
     assert.deepEqual(rows, ['TOTAL', '12', 'PERFECT', '1', 'GREAT', '0', 'GOOD', '0', 'MISS', '0']);
     assert.equal(opsOf(panel.ctx, 'fill').length, 1, 'wide panel has its box');
 
     runState({ total: 12, counts: { perfect: 1, great: 0, good: 0, miss: 1 } });
     drawStatPanel(34);
-    assert.equal(rendered(), n0 + 2, 'a count change redraws');
+    assert.equal(rendered(), 2, 'a count change redraws');
+    drawStatPanel(34);
+    assert.equal(rendered(), 2);
 
-    useWindow(540, 720);
-    const n1 = rendered();
+    const small = useWindow(540, 720);
     drawStatPanel(16);
-    assert.equal(rendered(), n1 + 1, 'a resize empties the cache');
-    const narrow = canvases.at(-1);
+    assert.equal(rendered(), 3, 'a resize empties the cache');
+    const narrow = small.ops.at(-1).args[0];
     assert.equal(opsOf(narrow.ctx, 'fill').length, 0, 'narrow panel has no box');
     assert.ok(opsOf(narrow.ctx, 'fillText').every((o) => o.shadowBlur === 5));
     assert.equal(narrow.width, 96);

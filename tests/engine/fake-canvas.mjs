@@ -1,17 +1,19 @@
 // A recording stand-in for the browser's canvas and 2D context, and a minimal window and
 // document around it, so drawing code runs under node:test and its calls can be inspected.
 
-const STATE_KEYS = [
-    'fillStyle',
-    'strokeStyle',
-    'globalAlpha',
-    'lineWidth',
-    'shadowBlur',
-    'shadowColor',
-    'font',
-    'textAlign',
-    'textBaseline',
-];
+// Context state as a fresh (or just resized) canvas has it.
+const DEFAULT_STATE = {
+    fillStyle: '#000000',
+    strokeStyle: '#000000',
+    globalAlpha: 1,
+    lineWidth: 1,
+    shadowBlur: 0,
+    shadowColor: 'rgba(0,0,0,0)',
+    font: '10px sans-serif',
+    textAlign: 'start',
+    textBaseline: 'alphabetic',
+};
+const STATE_KEYS = Object.keys(DEFAULT_STATE);
 
 const METHODS = [
     'save',
@@ -37,8 +39,10 @@ const METHODS = [
     'drawImage',
 ];
 
-// Every canvas made since the last reset, the game canvas included.
+// Every canvas made, the game canvas included, and every op recorded on any of them in order
+// (a canvas's own record is emptied when it is resized, as a real canvas is; this one is not).
 export const canvases = [];
+export const allOps = [];
 
 function fakeGradient(kind, args) {
     const stops = [];
@@ -54,15 +58,7 @@ function fakeContext(canvas) {
     const ctx = {
         canvas,
         ops: [],
-        fillStyle: '#000000',
-        strokeStyle: '#000000',
-        globalAlpha: 1,
-        lineWidth: 1,
-        shadowBlur: 0,
-        shadowColor: 'rgba(0,0,0,0)',
-        font: '10px sans-serif',
-        textAlign: 'start',
-        textBaseline: 'alphabetic',
+        ...DEFAULT_STATE,
         createLinearGradient: (...args) => fakeGradient('linear', args),
         createRadialGradient: (...args) => fakeGradient('radial', args),
         // Glyphs half as wide as the font is tall, so widths are predictable.
@@ -73,13 +69,31 @@ function fakeContext(canvas) {
             const rec = { op: m, args };
             for (const k of STATE_KEYS) rec[k] = ctx[k];
             ctx.ops.push(rec);
+            allOps.push({ canvas, ...rec });
         };
     }
     return ctx;
 }
 
+// Setting either size of a real canvas clears it and resets its context's state.
+function resetOnResize(canvas) {
+    const size = { width: 300, height: 150 };
+    for (const dim of ['width', 'height']) {
+        Object.defineProperty(canvas, dim, {
+            get: () => size[dim],
+            set: (v) => {
+                size[dim] = v;
+                if (!canvas.ctx) return;
+                Object.assign(canvas.ctx, DEFAULT_STATE);
+                canvas.ctx.ops.length = 0;
+            },
+        });
+    }
+}
+
 export function makeFakeCanvas() {
-    const canvas = { width: 300, height: 150, style: {}, ctx: null };
+    const canvas = { style: {}, ctx: null };
+    resetOnResize(canvas);
     canvas.getContext = () => (canvas.ctx ??= fakeContext(canvas));
     canvases.push(canvas);
     return canvas;
@@ -88,6 +102,7 @@ export function makeFakeCanvas() {
 // Installs window and document globals with a game canvas; returns that canvas.
 export function installFakeDom({ width = 1280, height = 720, dpr = 1 } = {}) {
     const game = makeFakeCanvas();
+    game.id = 'game';
     globalThis.window = {
         innerWidth: width,
         innerHeight: height,
