@@ -36,8 +36,9 @@ double intensity(const Score& s) {
         total += sec.t1 - sec.t0;
     }
     const double energy = total > 0 ? weighted / total : 0.5;
-    const double tempo = std::clamp((s.bpm - 100.0) / 110.0, 0.0, 1.0);
-    return std::clamp(0.55 * energy + 0.45 * tempo, 0.0, 1.0);
+    // Tempo leads: a slow song charted as densely as a fast one reads as a wall of notes.
+    const double tempo = std::clamp((s.bpm - 90.0) / 130.0, 0.0, 1.0);
+    return std::clamp(0.3 * energy + 0.9 * tempo - 0.1, 0.0, 1.0);
 }
 
 struct Built {
