@@ -1,12 +1,10 @@
 // Assembles one page document from the skeleton, the screen partials, the style sheet, the head
 // data, the chart blocks and the bundled script.
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { warn } from './warn.mjs';
 
-// Overlay screens in document order; settings and about may not have been written yet.
+// Overlay screens in document order.
 export const SCREENS = ['home', 'select', 'trans', 'guide', 'pause', 'result', 'settings', 'about', 'workshop'];
-const OPTIONAL_SCREENS = new Set(['settings', 'about']);
 
 // Style sources in cascade order: tokens and frame first, screen sheets after, the responsive
 // rules late so they override, and the hidden rule last.
@@ -14,7 +12,6 @@ export const STYLES = [
   'base.css', 'card.css', 'buttons.css', 'home.css', 'select.css', 'trans.css', 'guide.css',
   'result.css', 'pause.css', 'settings.css', 'workshop.css', 'toast.css', 'responsive.css', 'hidden.css',
 ];
-const OPTIONAL_STYLES = new Set(['settings.css']);
 
 // Keeps the <!--hub-->…<!--/hub--> or <!--pack-->…<!--/pack--> sections that apply to the page
 // and drops the others, so one partial serves both kinds of page.
@@ -29,19 +26,12 @@ export function chartBlock(blockId, json) {
   return `<script type="text/plain" id="${blockId}">${json.replace(/</g, '\\u003c')}</script>`;
 }
 
-function readSource(path, optional) {
-  if (existsSync(path)) return readFileSync(path, 'utf8');
-  if (!optional) throw new Error(`missing site source ${path}`);
-  warn(`${path} not written yet: left out`);
-  return '';
-}
-
 export function readScreens() {
-  return SCREENS.map((name) => readSource(join('site/page/screens', `${name}.html`), OPTIONAL_SCREENS.has(name)));
+  return SCREENS.map((name) => readFileSync(join('site/page/screens', `${name}.html`), 'utf8'));
 }
 
 export function readStyle() {
-  return STYLES.map((name) => readSource(join('site/style', name), OPTIONAL_STYLES.has(name))).join('\n');
+  return STYLES.map((name) => readFileSync(join('site/style', name), 'utf8')).join('\n');
 }
 
 function iconLinks({ icon128, icon180 }) {
