@@ -4,7 +4,7 @@ import { ac, hitBus, revSend } from './context.js';
 
 // Evens out the samples' loudness.
 export const HIT_GAIN = { phigros: 1.0, air: 1.45, ice: 0.37, skeai: 0.86, milthm: 0.45 };
-export const FALLBACK_HIT = 'phigros';
+const FALLBACK_HIT = 'phigros';
 const RETRY_MS = 110;
 const RETRY_MAX = 4;
 const REVERB_SEND = 0.08;

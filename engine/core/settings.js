@@ -5,7 +5,7 @@ import { HIT_GAIN } from '../audio/hits.js';
 import { END_MAP } from '../audio/end-music.js';
 
 export const SETTINGS_KEY = 'veloxa.settings.v1';
-export const DEFAULT_KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
+const DEFAULT_KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
 
 // Credit and profile link shown on the About screen.
 export const ABOUT = {

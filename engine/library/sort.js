@@ -2,7 +2,7 @@
 import { SONGS } from './catalog.js';
 import { sel } from './select.js';
 
-export const SORT_KEY = 'veloxa.sort';
+const SORT_KEY = 'veloxa.sort';
 export const SORT_MODES = [
     { id: 'title', label: '歌名' },
     { id: 'level', label: '难度' },
