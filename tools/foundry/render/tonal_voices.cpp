@@ -32,8 +32,9 @@ Automation noteShape(double vel, double dur, double attack, double sustain, doub
 struct Stack {
     int voices;
     Wave wave;
-    float detune; // cents between outermost voices
-    float width;  // stereo spread 0..1
+    float detune;      // cents between outermost voices
+    float width;       // stereo spread 0..1
+    float vibrato = 0; // cents of depth, fading in after the first 0.25 s
 };
 
 // Detuned oscillators through one swept low-pass: leads, chords, pads, arps and basses.
@@ -52,15 +53,22 @@ Sound stackTone(const Stack& st, float f, const Automation& amp, const Automatio
         pr[k] = std::sqrt(0.5f * (1 + pan)) / std::sqrt(float(st.voices));
     }
     Svf fl, fr;
+    Osc lfo;
+    const int settle = samplesFor(0.25);
     Sound s{std::vector<float>(n), std::vector<float>(n)};
     for (int i = 0; i < n; ++i) {
         if (i % 16 == 0) {
             tune(fl, c[i], q);
             tune(fr, c[i], q);
         }
+        float bend = 1;
+        if (st.vibrato > 0 && i > settle) {
+            const float depth = st.vibrato * std::min(1.0f, float(i - settle) / settle);
+            bend = 1 + 0.000578f * depth * step(lfo, Wave::Sine, 5.5f / kRate); // cents to ratio
+        }
         float l = 0, r = 0;
         for (std::size_t k = 0; k < osc.size(); ++k) {
-            const float v = step(osc[k], st.wave, dt[k]);
+            const float v = step(osc[k], st.wave, dt[k] * bend);
             l += v * pl[k];
             r += v * pr[k];
         }
@@ -180,13 +188,14 @@ Sound toneOf(Tone t, const Event& e, const Palette& p, float f, Noise& nz, bool 
         const auto amp = noteShape(vel, dur, 0.006, shortNote ? 0.3 : 0.75, rel);
         const auto cut =
             sweep(p.leadCutoff * 1.4, 0.05, p.leadCutoff, dur + rel, p.leadCutoff * 0.5);
-        return stackTone({5, Wave::Saw, p.detuneCents * 2, 0.8f}, f, amp, cut, 0.8f, dur + rel, nz);
+        return stackTone({5, Wave::Saw, p.detuneCents * 2, 0.8f, shortNote ? 0.0f : 12.0f}, f, amp,
+                         cut, 0.8f, dur + rel, nz);
     }
     case Tone::Square: {
         const double rel = 0.08;
         const auto amp = noteShape(vel, dur, 0.004, 0.7, rel);
         const auto cut = sweep(7000, 0.1, 5000, dur + rel, 3000);
-        return stackTone({2, Wave::Square, 6, 0.3f}, f, amp, cut, 0.7f, dur + rel, nz);
+        return stackTone({2, Wave::Square, 6, 0.3f, 18}, f, amp, cut, 0.7f, dur + rel, nz);
     }
     case Tone::Saw: {
         // Long notes sustain and close slowly; short ones snap shut.
@@ -195,7 +204,8 @@ Sound toneOf(Tone t, const Event& e, const Palette& p, float f, Noise& nz, bool 
         const auto amp = noteShape(vel, dur, 0.008, held ? 0.46 : 0.4, rel);
         const auto cut = held ? sweep(4600, 0.8 * dur, 2400, dur + rel, 1400)
                               : sweep(4600, 0.22, 1500, dur + rel, 1200);
-        return stackTone({2, Wave::Saw, 10, 0.4f}, f, amp, cut, 2.5f, dur + rel, nz);
+        return stackTone({2, Wave::Saw, 10, 0.4f, held ? 14.0f : 0.0f}, f, amp, cut, 2.5f,
+                         dur + rel, nz);
     }
     case Tone::Piano:
         return piano(f, vel, dur, nz);
