@@ -60,6 +60,10 @@ int stats(std::string_view id) {
     std::printf("%s  %s  %.3f bpm  key %d %s  %.3f s  beatOff %.3f  %zu events\n", s.id.c_str(),
                 genreName(st.genre).c_str(), s.bpm, st.key.tonic, st.key.minor ? "minor" : "major",
                 s.dur, s.beatOff, s.events.size());
+    if (song.arrangement.lift) {
+        std::printf("  key lifts %+d at %.2f s\n", song.arrangement.lift,
+                    song.arrangement.grid.at(song.arrangement.liftFrom, 0));
+    }
     for (const Section& sec : s.sections) {
         std::printf("  %-6s %7.2f - %7.2f  energy %.2f\n", kindName(sec.kind).c_str(), sec.t0,
                     sec.t1, sec.energy);

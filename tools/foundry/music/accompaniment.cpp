@@ -41,7 +41,7 @@ struct Writer {
     std::vector<int> voicing;
 
     const std::vector<int>& voice(int bar, int centre) {
-        voicing = voiceChord(a.style.key, a.chords[std::size_t(bar)], voicing, centre);
+        voicing = voiceChord(keyAt(a, bar), a.chords[std::size_t(bar)], voicing, centre);
         return voicing;
     }
 
@@ -105,7 +105,7 @@ struct Writer {
         for (int b = 0; b < p.bars; ++b) {
             const int bar = p.firstBar + b;
             const Chord& c = a.chords[std::size_t(bar)];
-            const int root = rootIn(a.style.key, c, 43);
+            const int root = rootIn(keyAt(a, bar), c, 43);
             const int third = c.intervals.size() > 1 ? c.intervals[1] : 4;
             const int figure[8] = {0, 7, 12, third + 12, 19, third + 12, 12, 7};
             for (int i = 0; i < 8; ++i) {

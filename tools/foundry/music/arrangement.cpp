@@ -114,6 +114,18 @@ Arrangement arrange(const std::string& id, const Style& style) {
     const int phrases =
         std::max(int(form.size()), int(std::lround(style.length / (4 * a.grid.bar()))));
     layOut(a, scalePhrases(form, phrases), form);
+    // Songbook genres often lift the last chorus a step up for the finish.
+    const bool lifts = style.genre == Genre::Chiptune || style.genre == Genre::Piano ||
+                       style.genre == Genre::FutureBass || style.genre == Genre::Hardcore ||
+                       style.genre == Genre::Trance;
+    if (lifts && chance(r, 0.6)) {
+        for (const Part& p : a.parts) {
+            if (isPeak(p.kind)) {
+                a.liftFrom = p.firstBar;
+            }
+        }
+        a.lift = chance(r, 0.5) ? 1 : 2;
+    }
     const double tail = 3.0;
     a.dur = double(dsp::toSample(a.grid.beatOff + a.bars * a.grid.bar() + tail)) / dsp::kRate;
     return a;
@@ -136,6 +148,14 @@ const Part& partAt(const Arrangement& a, int bar) {
         }
     }
     return a.parts.back();
+}
+
+Key keyAt(const Arrangement& a, int bar) {
+    Key k = a.style.key;
+    if (a.lift && bar >= a.liftFrom) {
+        k.tonic = (k.tonic + a.lift) % 12;
+    }
+    return k;
 }
 
 void addNote(std::vector<Event>& out, const Grid& g, int bar, double sixteenth,

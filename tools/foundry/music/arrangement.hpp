@@ -39,6 +39,8 @@ struct Arrangement {
     std::vector<Part> parts; // in time order, back to back
     int bars = 0;
     std::vector<Chord> chords; // chord of each bar
+    int liftFrom = 0;          // first bar of the closing key change (lift 0: none)
+    int lift = 0;              // semitones the song rises there
     double dur = 0;            // file length in seconds, tail included
 };
 
@@ -49,6 +51,7 @@ Arrangement arrange(const std::string& id, const Style& style);
 Arrangement arrangeLoop(const std::string& id, const Style& style, int bars);
 
 const Part& partAt(const Arrangement& a, int bar);
+Key keyAt(const Arrangement& a, int bar);
 bool isPeak(SectionKind k); // a chorus or a drop
 
 // Appends one event; times come from the grid.

@@ -58,7 +58,7 @@ void writeBass(const Arrangement& a, std::vector<Event>& out) {
         for (int b = 0; b < p.bars; ++b) {
             const int bar = p.firstBar + b;
             const Chord& c = a.chords[std::size_t(bar)];
-            const int root = rootIn(a.style.key, c, 33);
+            const int root = rootIn(keyAt(a, bar), c, 33);
             for (const BassNote& n : pattern) {
                 if (!a.grid.sixteenths && (int(n.at) % 2)) {
                     continue;

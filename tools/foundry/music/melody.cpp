@@ -68,17 +68,18 @@ struct Line {
                 return;
             }
             const Chord& c = a.chords[std::size_t(b)];
-            int p = i == 0 ? nearestChordTone(a.style.key, c, pitch, lo, hi)
-                           : scaleStep(a.style.key, c, pitch, n.move);
+            const Key key = keyAt(a, b);
+            int p =
+                i == 0 ? nearestChordTone(key, c, pitch, lo, hi) : scaleStep(key, c, pitch, n.move);
             if (p > hi || p < lo) {
-                p = scaleStep(a.style.key, c, pitch, -n.move);
+                p = scaleStep(key, c, pitch, -n.move);
             }
             if (int(n.at) % 4 == 0) {
-                p = nearestChordTone(a.style.key, c, p, lo, hi);
+                p = nearestChordTone(key, c, p, lo, hi);
             }
             if (cadence && i + 1 == m.size()) {
                 const Chord tonic{0, {0}};
-                p = nearestChordTone(a.style.key, tonic, p, lo, hi);
+                p = nearestChordTone(key, tonic, p, lo, hi);
             }
             pitch = p;
             // Notes on the beat lean in; the ones between them sit back a little.
@@ -156,11 +157,11 @@ void writeMelodies(const Arrangement& a, std::vector<Event>& out) {
             const int span = peak ? 8 : 16;
             for (int s = 0; s < 16; s += span) {
                 const int target = counter.pitch + below(r, 5) - 2;
-                counter.pitch = nearestChordTone(a.style.key, c, target, counter.lo, counter.hi);
+                counter.pitch = nearestChordTone(keyAt(a, bar), c, target, counter.lo, counter.hi);
                 if (peak && chance(r, 0.3)) {
                     addNote(out, a.grid, bar, s, 5.5, counter.pitch, 0.8f * vel, Voice::Counter);
                     const int passing =
-                        scaleStep(a.style.key, c, counter.pitch, chance(r, 0.5) ? 1 : -1);
+                        scaleStep(keyAt(a, bar), c, counter.pitch, chance(r, 0.5) ? 1 : -1);
                     addNote(out, a.grid, bar, s + 6, 1.8, passing, 0.7f * vel, Voice::Counter);
                 } else {
                     addNote(out, a.grid, bar, s, span * 0.95, counter.pitch, 0.8f * vel,
