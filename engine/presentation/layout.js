@@ -46,10 +46,11 @@ export function resize() {
     }
     computeLayout();
     buildRenderSprites();
+    // The guide redraws its illustration 30 ms after a resize; its call joins here with it.
     seedStars(STAR_COUNT[Q.level]);
 }
 
-// Takes the page's canvas; the guide's redraw after a resize is added with the guide.
+// Takes the page's canvas and follows the window's size.
 export function installLayout() {
     canvas = document.getElementById('game');
     ctx = canvas.getContext('2d');
