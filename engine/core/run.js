@@ -23,6 +23,7 @@ import { setEvents, startScheduler } from '../audio/scheduler.js';
 import { startMusic } from '../audio/music.js';
 import { SONGS } from '../library/catalog.js';
 import { startSongRun } from '../library/transition.js';
+import { TUT_END, startTutorial, finishTutorial } from '../audio/tutorial.js';
 import { computeLayout } from '../presentation/layout.js';
 
 export function chartNotes(list) {
@@ -100,8 +101,10 @@ export function beginRun(notes, events, tut, song) {
 export function restartRun() {
     // A workshop trial runs again through its loading screen: the trial's call goes here.
     if (S.wsTrial) return;
-    // The tutorial starts again through its own start: the tutorial's call goes here.
-    if (S.tut) return;
+    if (S.tut) {
+        startTutorial();
+        return;
+    }
     if (S.song) {
         startSongRun(S.song, S.diff);
         return;
@@ -137,7 +140,7 @@ export function update(dt) {
         S.songTime = ac.currentTime - t0;
         if (S.auto && !S.finished) autoplay(S.songTime);
         tailsAndMisses(S.songTime);
-        // The tutorial ends its own way at its end time; that check goes before this one.
+        if (!S.finished && S.tut && S.songTime > TUT_END) finishTutorial();
         const len = S.runLen || DEFAULT_RUN_LEN;
         if (!S.finished && !S.tut && S.songTime > len + END_MARGIN) finish();
     }
