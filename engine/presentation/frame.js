@@ -11,6 +11,7 @@ import { drawJudgeLine } from './judge-line.js';
 import { drawFx } from './fx-draw.js';
 import { drawHUD } from './hud.js';
 import { drawCountdown, drawResumeCountdown } from './countdown.js';
+import { drawTutorial } from '../audio/tutorial-layer.js';
 
 // Displays faster than about 62 Hz skip callbacks until this much has passed.
 const MIN_STEP = 1 / 62;
@@ -47,6 +48,7 @@ export function render() {
     }
     drawFx();
     if (inGame || S.mode === 'result') drawHUD();
+    if (S.mode === 'playing' && S.tut) drawTutorial();
     if (S.mode === 'playing') drawCountdown();
     if (S.mode === 'paused' && S.resumeCd > 0) drawResumeCountdown();
 }
