@@ -5,6 +5,7 @@ import { hitLane, releaseLane } from './judge.js';
 import { togglePause } from './pause.js';
 import { goHome } from './screens.js';
 import { cancelTrans } from '../library/transition.js';
+import { closeGuide } from '../audio/guide.js';
 import { canvas, fieldX, laneW } from '../presentation/layout.js';
 
 // Pointer id → the lane it pressed; a pointer keeps its lane while it slides.
@@ -21,8 +22,11 @@ function onEscape(e) {
     } else if (m === 'select') {
         e.preventDefault();
         goHome();
+    } else if (m === 'guide') {
+        e.preventDefault();
+        closeGuide();
     }
-    // The guide closes on Esc here once it exists; the workshop has its own handler.
+    // The workshop has its own handler.
 }
 
 export function onKeyDown(e) {
