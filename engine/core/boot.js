@@ -8,6 +8,7 @@ import { installResults } from './results.js';
 import { loadSettings } from './settings.js';
 import { syncSettingsUI, installSettingsScreen } from './settings-screen.js';
 import { setHitSources } from '../audio/hits.js';
+import { installGuide } from '../audio/guide.js';
 import { initSongs } from '../library/catalog.js';
 import { loadSortMode } from '../library/sort.js';
 import { openSelect, installSelect } from '../library/select.js';
@@ -25,6 +26,7 @@ export function boot(page, hits) {
     installResults();
     installSelect();
     installSettingsScreen();
+    installGuide();
 
     loadSortMode();
     initSongs(page.songs);
