@@ -98,8 +98,4 @@ void renderAutomation(const Automation& a, double rate, long first, int n, float
     }
 }
 
-double lastChange(const Automation& a) {
-    return a.points.empty() ? 0.0 : a.points.back().t;
-}
-
 } // namespace foundry::dsp

@@ -31,7 +31,4 @@ double valueAt(const Automation& a, double t);
 // Fills out[i] with the value at (first + i) / rate seconds.
 void renderAutomation(const Automation& a, double rate, long first, int n, float* out);
 
-// Time after which the value no longer changes.
-double lastChange(const Automation& a);
-
 } // namespace foundry::dsp

@@ -136,18 +136,10 @@ Arrangement arrangeLoop(const std::string& id, const Style& style, int bars) {
     a.id = id;
     a.style = style;
     a.grid.bpm = style.bpm;
-    layOut(a, {bars / 4}, {{K::Verse, bars / 4, 0.4f}});
+    // A loop is one long breakdown: held chords, broken piano and a slow melody.
+    layOut(a, {bars / 4}, {{K::Break, bars / 4, 0.35f}});
     a.dur = double(dsp::toSample(a.bars * a.grid.bar())) / dsp::kRate;
     return a;
-}
-
-const Part& partAt(const Arrangement& a, int bar) {
-    for (const Part& p : a.parts) {
-        if (bar < p.firstBar + p.bars) {
-            return p;
-        }
-    }
-    return a.parts.back();
 }
 
 Key keyAt(const Arrangement& a, int bar) {

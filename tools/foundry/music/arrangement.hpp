@@ -50,7 +50,6 @@ Arrangement arrange(const std::string& id, const Style& style);
 // Same shape with no lead-in and no tail, exactly `bars` long: for loops.
 Arrangement arrangeLoop(const std::string& id, const Style& style, int bars);
 
-const Part& partAt(const Arrangement& a, int bar);
 Key keyAt(const Arrangement& a, int bar);
 bool isPeak(SectionKind k); // a chorus or a drop
 
