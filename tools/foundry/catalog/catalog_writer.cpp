@@ -14,9 +14,13 @@ constexpr int kTimeDecimals = 3;
 constexpr int kBeatOffDecimals = 4;
 
 std::string noteJson(const ChartNote& n) {
-    std::string out = "[" + jsonNumber(n.t, kTimeDecimals) + "," + std::to_string(n.lane);
+    std::string out = "[";
+    out += jsonNumber(n.t, kTimeDecimals);
+    out += ',';
+    out += std::to_string(n.lane);
     if (n.hold > 0) {
-        out += "," + jsonNumber(n.hold, kTimeDecimals);
+        out += ',';
+        out += jsonNumber(n.hold, kTimeDecimals);
     }
     return out + "]";
 }
@@ -25,9 +29,12 @@ std::string chartObjectJson(const ChartSet& set) {
     std::string out = "{";
     for (std::size_t c = 0; c < set.charts.size(); ++c) {
         const Chart& chart = set.charts[c];
-        out += (c ? "," : "") + jsonString(chart.diff) + ":[";
+        out += c ? "," : "";
+        out += jsonString(chart.diff);
+        out += ":[";
         for (std::size_t i = 0; i < chart.notes.size(); ++i) {
-            out += (i ? "," : "") + noteJson(chart.notes[i]);
+            out += i ? "," : "";
+            out += noteJson(chart.notes[i]);
         }
         out += "]";
     }
@@ -36,9 +43,13 @@ std::string chartObjectJson(const ChartSet& set) {
 
 std::string entryJson(const SongPlan& plan, const Score& score, const ChartSet& set) {
     const auto field = [](std::string_view key, const std::string& value) {
-        return "," + jsonString(key) + ":" + value;
+        std::string text = ",";
+        text += jsonString(key);
+        text += ':';
+        return text + value;
     };
-    std::string out = "{" + jsonString("id") + ":" + jsonString(plan.id);
+    std::string out = "{\"id\":";
+    out += jsonString(plan.id);
     out += field("title", jsonString(plan.title));
     if (!plan.sortAs.empty()) {
         out += field("sortAs", jsonString(plan.sortAs));
@@ -54,8 +65,8 @@ std::string entryJson(const SongPlan& plan, const Score& score, const ChartSet& 
     out += field("beatOff", jsonNumber(score.beatOff, kBeatOffDecimals));
     std::string lv = "{";
     for (std::size_t c = 0; c < set.charts.size(); ++c) {
-        lv += (c ? "," : "") + jsonString(set.charts[c].diff) + ":" +
-              std::to_string(set.charts[c].level);
+        lv += c ? "," : "";
+        lv += jsonString(set.charts[c].diff) + ":" + std::to_string(set.charts[c].level);
     }
     out += field("lv", lv + "}");
     out += field("audio", jsonString("audio/" + plan.id + ".mp3"));
@@ -83,7 +94,8 @@ void writeCatalogs(const std::vector<SongPlan>& plans, const std::vector<Score>&
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const SongPlan& plan = plans[i];
         std::string& page = pages[plan.pageId];
-        page += (page.empty() ? "[\n" : ",\n") + entryJson(plan, scores[i], charts[i]);
+        page += page.empty() ? "[\n" : ",\n";
+        page += entryJson(plan, scores[i], charts[i]);
         writeText(genDir / "charts" / (plan.block + ".json"), chartObjectJson(charts[i]));
     }
     for (const auto& [pageId, entries] : pages) {

@@ -74,7 +74,8 @@ TEST_P(CharterOnSynthetic, EveryChartKeepsItsPacksShape) {
 
 INSTANTIATE_TEST_SUITE_P(Packs, CharterOnSynthetic,
                          ::testing::Values(Case{"credits", 150, 120}, Case{"exo", 185, 95},
-                                           Case{"pulse", 128, 145}));
+                                           Case{"pulse", 128, 145}),
+                         [](const auto& info) { return std::string(info.param.song); });
 
 TEST(Charter, SameScoreGivesTheSameCharts) {
     const Score score = test::syntheticScore(170, 100, 3);

@@ -16,8 +16,8 @@ namespace {
 using test::Json;
 
 struct Loaded {
-    const SongPlan* plan;
-    double dur;
+    const SongPlan* plan = nullptr;
+    double dur = 0;
     std::map<std::string, int> lv;
     std::vector<std::string> keys;              // chart object keys in written order
     std::vector<std::vector<ChartNote>> charts; // by position in keys
@@ -39,7 +39,9 @@ const std::vector<Loaded>& loaded() {
         }
         for (const SongPlan& plan : songPlans()) {
             const Json& e = *entries.at(plan.id);
-            Loaded l{&plan, e["dur"].number};
+            Loaded l;
+            l.plan = &plan;
+            l.dur = e["dur"].number;
             for (const auto& [k, v] : e["lv"].fields) {
                 l.lv[k] = static_cast<int>(v.number);
             }
