@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { startFixtureSite } from './fixture_site.mjs';
 import {
   probeBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
-  veloxaWindows, pressKey, clickAt, zombieChildren, recordingOpener, PORT,
+  pressKey, clickAt, zombieChildren, recordingOpener, PORT,
+  windowOf,
 } from './x11.mjs';
 
 const skip = skipReason(probeBinary);
@@ -24,7 +25,7 @@ test('outside links go to the system opener while the page stays; local links na
       args: [join(home, 'profile'), site.address('links.html')],
       env: hostEnv(display, home, { PATH: `${home}:${process.env.PATH}` }),
     });
-    const [id] = await waitFor('the probe window', () => veloxaWindows(display, probe.child.pid).then((ids) => ids.length && ids));
+    const id = await windowOf(display, probe);
     const openedNext = async (count) => (await waitFor(`opener call ${count}`, () => opened().length >= count && opened()))[count - 1];
 
     // Direct calls: a wrong call is rejected in the page; the host ignores addresses it refuses.

@@ -9,6 +9,7 @@ import {
   veloxaWindows, geometry, pressKey, closeWindow, portAcceptsConnections, holdPort, httpStatus,
   recordingOpener, zombieChildren, startWindowManager, frameExtents, onPath, windowManager,
   childEnvironments, iconSizes,
+  windowOf,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
@@ -17,8 +18,7 @@ const PORT_TAKEN = 'VELOXA 已经在运行，或端口 47821 被其他程序占�
 
 async function startGame(cleanup, display, home, extraEnv) {
   const game = startProgram(cleanup, hostBinary, { env: hostEnv(display, home, extraEnv) });
-  const [id] = await waitFor('the game window', () => veloxaWindows(display, game.child.pid).then((ids) => ids.length && ids));
-  return { ...game, id };
+  return { ...game, id: await windowOf(display, game) };
 }
 
 // Without a window manager there are no decorations, so outer and client size coincide.
@@ -174,7 +174,7 @@ test("the About screen's profile link opens in the system browser and the game k
     const home = tempDir(cleanup, 'veloxa-home-');
     const opened = recordingOpener(home);
     const game = await startGame(cleanup, display, home, { PATH: `${home}:${process.env.PATH}` });
-    await sleep(1500); // the hub page boots
+    await sleep(3000); // the hub page boots
 
     // Keys only, so the test follows the hub's order of controls rather than its pixel layout:
     // the fifth control of the home screen is "关于", the first of the About screen its link.

@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { startFixtureSite } from './fixture_site.mjs';
 import {
   probeBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
-  veloxaWindows, closeWindow, clickAt, visibleWindowCount,
+  closeWindow, clickAt, visibleWindowCount,
+  windowOf,
 } from './x11.mjs';
 
 const skip = skipReason(probeBinary);
@@ -17,8 +18,7 @@ async function startProbe(cleanup, display, profile, address, extraArgs = []) {
     args: [profile, address, ...extraArgs],
     env: hostEnv(display, join(profile, '..')),
   });
-  const [id] = await waitFor('the probe window', () => veloxaWindows(display, probe.child.pid).then((ids) => ids.length && ids));
-  return { ...probe, id };
+  return { ...probe, id: await windowOf(display, probe) };
 }
 
 test('page storage lives in the data folder: kept across a close, apart from another folder; media plays without a gesture', { skip }, async () => {

@@ -95,6 +95,18 @@ export function startProgram(cleanup, binary, { args = [], env }) {
   return { child, output, exited };
 }
 
+// The first visible VELOXA window of a started program; fails at once, with what the program
+// said, if it ends first (for instance because something else holds the port).
+export function windowOf(display, program) {
+  return waitFor('the window', async () => {
+    if (program.child.exitCode !== null) {
+      throw new Error(`exited with ${program.child.exitCode} before showing a window: ${program.output.stderr}`);
+    }
+    const [id] = await veloxaWindows(display, program.child.pid);
+    return id;
+  });
+}
+
 export function hostEnv(display, home, extra = {}) {
   const env = { PATH: process.env.PATH, HOME: home, XDG_RUNTIME_DIR: home, ...extra };
   if (display) env.DISPLAY = display;
