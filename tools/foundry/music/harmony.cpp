@@ -60,13 +60,18 @@ std::vector<int> scaleOf(const Key& key) {
 }
 
 int progressionCount(bool minor) {
-    return int(minor ? minorProgressions().size() : majorProgressions().size());
+    // Each stock progression may also start on any of its four chords.
+    return 4 * int(minor ? minorProgressions().size() : majorProgressions().size());
 }
 
 std::vector<Chord> progression(const Key& key, int choice, bool sevenths) {
     const auto& all = key.minor ? minorProgressions() : majorProgressions();
+    const std::size_t n = all.size();
+    const auto& steps = all[std::size_t(choice) % n];
+    const std::size_t rotation = std::size_t(choice) / n % 4;
     std::vector<Chord> out;
-    for (const Step& s : all[std::size_t(choice) % all.size()]) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[(i + rotation) % steps.size()];
         out.push_back({s.root, sevenths ? *s.rich : *s.triad});
     }
     return out;

@@ -18,7 +18,8 @@ struct Key {
 // The seven pitch classes of the key (natural minor or major).
 std::vector<int> scaleOf(const Key& key);
 
-// A four-chord progression for the key; choice picks one of the key's stock progressions.
+// A four-chord progression for the key; choice (0 .. progressionCount - 1) picks one of the
+// key's stock progressions and the chord it starts on.
 std::vector<Chord> progression(const Key& key, int choice, bool sevenths);
 int progressionCount(bool minor);
 

@@ -78,8 +78,11 @@ struct Line {
                 p = nearestChordTone(key, c, p, lo, hi);
             }
             if (cadence && i + 1 == m.size()) {
-                const Chord tonic{0, {0}};
-                p = nearestChordTone(key, tonic, p, lo, hi);
+                // Home to the tonic where the chord holds it, else to the chord's root.
+                const auto held = chordClasses(key, c);
+                const bool tonicFits = std::find(held.begin(), held.end(), key.tonic) != held.end();
+                p = nearestChordTone(key, tonicFits ? Chord{0, {0}} : Chord{c.root, {0}}, p, lo,
+                                     hi);
             }
             pitch = p;
             // Notes on the beat lean in; the ones between them sit back a little.
