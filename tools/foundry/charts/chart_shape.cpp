@@ -8,6 +8,8 @@ constexpr std::array<int, 4> kMinStep{280, 150, 75, 55};
 constexpr std::array<int, 4> kJack{420, 260, 170, 125};
 constexpr std::array<int, 4> kMaxChord{2, 3, 4, 4};
 constexpr std::array<double, 4> kChordShare{0.08, 0.12, 0.16, 0.2};
+// Easy charts keep to the loud sections most, expert charts are busy throughout.
+constexpr std::array<double, 4> kPeakRatio{2.6, 2.2, 1.9, 1.8};
 
 struct PackRow {
     Range level, entries, holds;
@@ -33,8 +35,8 @@ std::array<std::array<DiffShape, 4>, 3> buildShapes() {
     for (int p = 0; p < 3; ++p) {
         for (int d = 0; d < 4; ++d) {
             const PackRow& row = kRows[p][d];
-            shapes[p][d] = DiffShape{row.level,   row.entries, row.holds,     kMaxChord[d],
-                                     kMinStep[d], kJack[d],    kChordShare[d]};
+            shapes[p][d] = DiffShape{row.level,   row.entries, row.holds,      kMaxChord[d],
+                                     kMinStep[d], kJack[d],    kChordShare[d], kPeakRatio[d]};
         }
     }
     return shapes;

@@ -19,6 +19,7 @@ struct DiffShape {
     int minStepMs = 0;     // smallest gap between two charted times, any lanes
     int jackMs = 0;        // smallest gap between two heads in one lane
     double chordShare = 0; // extra chord notes per charted time, as a planning estimate
+    double peakRatio = 1;  // busiest stretch against the mean, usual for our charts
 };
 
 inline constexpr std::array<std::string_view, 4> kDiffKeys{"easy", "normal", "hard", "expert"};

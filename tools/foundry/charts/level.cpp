@@ -8,9 +8,8 @@ namespace {
 
 constexpr double kWindow = 5.0;
 // The level scale is anchored to a song of this length charted at the ends of the pack's
-// entry range, with the usual peak-to-mean ratio of our charts.
+// entry range, with the usual peak-to-mean ratio of our charts at that difficulty.
 constexpr double kReferenceDur = 121.0;
-constexpr double kReferencePeak = 2.0;
 
 } // namespace
 
@@ -46,7 +45,7 @@ int levelFor(const ChartLoad& load, const DiffShape& shape) {
     const auto reference = [&](int entries) {
         const double density = entries / kReferenceDur;
         const double holds = 0.5 * (shape.holds.lo + shape.holds.hi) * 0.5 / kReferenceDur;
-        return loadScore({density, density * kReferencePeak, shape.chordShare, holds});
+        return loadScore({density, density * shape.peakRatio, shape.chordShare, holds});
     };
     const double lo = reference(shape.entries.lo);
     const double hi = reference(shape.entries.hi);
