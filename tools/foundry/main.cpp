@@ -1,6 +1,6 @@
 // foundry: generates the game's content.
 //   foundry --out DIR [--jobs N]   everything, into DIR
-//   foundry wav ID OUT.wav         one song rendered to WAV, to listen to
+//   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
 //   foundry stats ID               one song's form and chart statistics
 #include "charts/charter.hpp"
 #include "encode/wav.hpp"
@@ -39,6 +39,12 @@ std::string kindName(SectionKind k) {
 }
 
 int wav(std::string_view id, const std::string& out) {
+    for (const LoopPlan& loop : resultLoops()) {
+        if (loop.name == id) {
+            writeWav(out, renderSong(composeLoop(loop), {true, kLoopLoudness, true}));
+            return 0;
+        }
+    }
     const auto plan = planOf(id);
     if (!plan) {
         std::cerr << "no song " << id << "\n";
