@@ -1,0 +1,104 @@
+import { test, mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { installDom, installStorage } from './fakes.mjs';
+import { makeFakeCanvas, opsOf } from './fake-canvas.mjs';
+
+const IDS = ['homeScreen', 'guideScreen', 'guidePage0', 'guidePage1', 'guidePrev', 'guideNext', 'guideHome', 'tutKeys0', 'tutKeys'];
+const els = installDom(IDS);
+installStorage();
+const canvas = makeFakeCanvas();
+let laidOut = 430;
+canvas.getBoundingClientRect = () => ({ width: laidOut });
+els.set('guideCanvas', canvas);
+
+const { S } = await import('../../engine/core/state.js');
+const { bindUi } = await import('../../engine/core/screens.js');
+const { SETTINGS } = await import('../../engine/core/settings.js');
+const { rebuildKeymap } = await import('../../engine/core/keys.js');
+const { onKeyDown } = await import('../../engine/core/input.js');
+const guide = await import('../../engine/audio/guide.js');
+
+bindUi();
+const hidden = (id) => els.get(id).classList.contains('hidden');
+const texts = () => opsOf(canvas.ctx, 'fillText').map((o) => o.args[0]);
+
+test('the picture is sized from its laid-out width', () => {
+    const m = guide.guideGeometry(430);
+    assert.deepEqual(
+        [m.w, m.h, m.k, m.pad, m.fx, m.fw, m.L, m.line],
+        [430, 378, 1, 14, 45, 292, 73, 316],
+    );
+    assert.equal(guide.guideGeometry(300).h, 315, 'narrow pictures are taller than wide');
+    assert.equal(guide.guideGeometry(320).h, 282);
+    assert.equal(guide.guideGeometry(640.4).w, 640);
+});
+
+test('drawing: backing store at most twice the CSS size, nothing below 40 px', () => {
+    window.devicePixelRatio = 3;
+    laidOut = 430;
+    guide.drawGuideCanvas();
+    assert.deepEqual([canvas.width, canvas.height, canvas.style.height], [860, 756, '378px']);
+    assert.ok(texts().includes('CREDITS   ·   EXPERT'));
+    const badges = opsOf(canvas.ctx, 'fillText').filter((o) => o.fillStyle === '#9fe4ff');
+    assert.deepEqual(
+        badges.map((o) => o.args[0]),
+        ['1', '2', '3', '4', '5', '6', '7'],
+    );
+
+    window.devicePixelRatio = 1;
+    laidOut = 39;
+    canvas.width = 5;
+    guide.drawGuideCanvas();
+    assert.equal(canvas.width, 5);
+    assert.equal(opsOf(canvas.ctx).length, 0, 'an unlaid canvas stays blank');
+});
+
+test('the guide shows the player’s keys in its texts and picture', () => {
+    mock.timers.enable({ apis: ['setTimeout'] });
+    SETTINGS.keys = ['KeyA', 'KeyS', 'KeyK', 'KeyL'];
+    rebuildKeymap();
+    laidOut = 430;
+    S.mode = 'home';
+    guide.openGuide();
+    assert.equal(S.mode, 'guide');
+    assert.ok(hidden('homeScreen') && !hidden('guideScreen'));
+    assert.equal(els.get('tutKeys0').textContent, 'A S K L');
+    const kids = els.get('tutKeys').children;
+    assert.deepEqual(
+        kids.map((k) => (typeof k === 'string' ? k : `<${k.id}>${k.textContent}`)),
+        ['<b>A', ' ', '<b>S', ' ', '<b>K', ' ', '<b>L'],
+    );
+    mock.timers.tick(20);
+    assert.deepEqual(
+        texts().filter((t) => /^[A-Z]$/.test(t)),
+        ['A', 'S', 'K', 'L'],
+    );
+    mock.timers.reset();
+});
+
+test('pages, buttons and Esc', () => {
+    S.mode = 'home';
+    guide.openGuide();
+    assert.ok(!hidden('guidePage0') && hidden('guidePage1') && hidden('guidePrev'));
+    assert.equal(els.get('guideNext').textContent, '下一步');
+
+    const click = (id) => els.get(id).listeners.click.forEach((fn) => fn());
+    guide.installGuide();
+    click('guideNext');
+    assert.equal(guide.guidePage, 1);
+    assert.ok(hidden('guidePage0') && !hidden('guidePage1') && !hidden('guidePrev'));
+    assert.equal(els.get('guideNext').textContent, '开始练习');
+    click('guidePrev');
+    assert.equal(guide.guidePage, 0);
+
+    for (const page of [0, 1]) {
+        guide.openGuide();
+        if (page === 1) click('guideNext');
+        assert.equal(guide.guidePage, page);
+        let prevented = false;
+        onKeyDown({ code: 'Escape', preventDefault: () => (prevented = true) });
+        assert.equal(S.mode, 'home', `Esc on page ${page}`);
+        assert.ok(prevented);
+        assert.ok(!hidden('homeScreen') && hidden('guideScreen'));
+    }
+});
