@@ -1,0 +1,52 @@
+// Music for the editor: bytes decoded with the page's audio context into the record.
+import { ensureAudio } from '../audio/context.js';
+import { WS } from './state.js';
+import { wsHint, wsMusicText } from './controls.js';
+import { wsChanged, wsPeaks } from './draw.js';
+
+// Both the promise form and the older callback form of the decoder; no context is a failure.
+// Decoding consumes the bytes it is given, so the copy kept for embedding is taken first.
+export function wsDecode(bytes) {
+    const copy = bytes.slice(0);
+    return new Promise((resolve, reject) => {
+        const ctx = ensureAudio();
+        if (!ctx) {
+            reject(new Error('no audio context'));
+            return;
+        }
+        try {
+            const p = ctx.decodeAudioData(bytes, resolve, reject);
+            if (p && typeof p.then === 'function') p.then(resolve, reject);
+        } catch (e) {
+            reject(e);
+        }
+    }).then((buf) => ({ buf, copy }));
+}
+
+// Results apply whenever they arrive: the last decode to finish wins.
+export function wsSetMusic({ buf, copy }, mime, name) {
+    WS.buf = buf;
+    WS.raw = copy;
+    WS.mime = mime;
+    WS.name = name;
+    WS.dur = buf.duration;
+    wsPeaks(buf);
+}
+
+export function wsLoadAudio(file) {
+    file.arrayBuffer().then(
+        (bytes) =>
+            wsDecode(bytes).then(
+                (music) => {
+                    wsSetMusic(music, file.type || '', file.name);
+                    const status = document.getElementById('wsAudioName');
+                    if (status) status.textContent = wsMusicText();
+                    wsChanged();
+                    wsHint('音乐已导入，可以开始摆音符了');
+                },
+                () => wsHint('音频解码失败，换个 mp3 / ogg / wav 试试'),
+            ),
+        // A file that cannot be read leaves the editor as it was.
+        () => {},
+    );
+}

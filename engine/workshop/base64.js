@@ -1,0 +1,20 @@
+// Standard Base64 for embedded music.
+
+// A multiple of 3, so slice encodings join without inner padding; it bounds each string.
+const SLICE = 32766;
+
+export function wsB64(bytes) {
+    let out = '';
+    for (let i = 0; i < bytes.length; i += SLICE) {
+        out += btoa(String.fromCharCode.apply(null, bytes.subarray(i, i + SLICE)));
+    }
+    return out;
+}
+
+// Throws on text that is not Base64.
+export function wsFromB64(text) {
+    const bin = atob(text);
+    const bytes = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+    return bytes;
+}

@@ -1,0 +1,88 @@
+// The workshop's field boxes, the music status, the info line and the hint line.
+import { WS, wsBpm, readNumber } from './state.js';
+import { wsChanged } from './draw.js';
+
+const HINT_MS = 2200;
+const TEXT_FIELDS = { wsFile: 'file', wsSong: 'songTitle', wsSinger: 'singer', wsCharter: 'charter' };
+// Strips over the timeline; only one shows at a time.
+export const STRIPS = ['wsConfirm', 'wsLeave'];
+
+let hintTimer = null;
+
+const el = (id) => document.getElementById(id);
+
+export function wsTimeText(s) {
+    const v = Math.round((Number.isFinite(s) ? s : 0) * 100) / 100;
+    const min = Math.floor(v / 60);
+    const sec = v - min * 60;
+    return `${String(min).padStart(2, '0')}:${sec.toFixed(2).padStart(5, '0')}`;
+}
+
+export function wsInfo() {
+    const box = el('wsInfo');
+    if (!box) return;
+    const holds = WS.notes.filter((n) => n.h > 0).length;
+    box.textContent =
+        `音符 ${WS.notes.length} · 长条 ${holds} · ${wsTimeText(WS.t)} / ${wsTimeText(WS.dur)}` +
+        ` · BPM ${wsBpm()} · 缩放 ${Math.round(WS.px)}px/s`;
+}
+
+export function wsHint(text) {
+    const box = el('wsHint');
+    if (!box) return;
+    box.textContent = text;
+    box.classList.add('on');
+    clearTimeout(hintTimer);
+    hintTimer = setTimeout(() => box.classList.remove('on'), HINT_MS);
+}
+
+export const wsMusicText = () => (WS.buf ? `${WS.name} · ${WS.dur.toFixed(1)}s` : '未导入音乐');
+
+export function wsShowStrip(id) {
+    for (const s of STRIPS) el(s)?.classList.toggle('hidden', s !== id);
+}
+
+function setValue(id, v) {
+    const box = el(id);
+    if (box) box.value = String(v);
+}
+
+export function wsSyncControls() {
+    for (const [id, key] of Object.entries(TEXT_FIELDS)) setValue(id, WS[key]);
+    setValue('wsBpm', wsBpm());
+    setValue('wsOff', WS.off);
+    setValue('wsSnap', Number(WS.snap) || 8);
+    const name = el('wsAudioName');
+    if (name) name.textContent = wsMusicText();
+    wsShowStrip(null);
+}
+
+function onInput(id, fn) {
+    const box = el(id);
+    if (box) box.addEventListener('input', () => fn(box.value));
+}
+
+export function installControls() {
+    for (const [id, key] of Object.entries(TEXT_FIELDS)) {
+        onInput(id, (v) => {
+            WS[key] = v;
+        });
+    }
+    // Out-of-range text stays in the box; the grid keeps the last accepted BPM.
+    onInput('wsBpm', (v) => {
+        const b = readNumber(v);
+        if (!Number.isFinite(b) || b < 30 || b > 400) return;
+        WS.bpm = b;
+        wsChanged();
+    });
+    onInput('wsOff', (v) => {
+        const o = readNumber(v);
+        if (!Number.isFinite(o)) return;
+        WS.off = o;
+        wsChanged();
+    });
+    onInput('wsSnap', (v) => {
+        WS.snap = Number(v) || 8;
+        wsChanged();
+    });
+}

@@ -1,0 +1,180 @@
+// Editing on the timeline: placing, deleting and drawing holds by pointer, undo, clearing,
+// the delete keys, the wheel and the workshop's keyboard.
+import { S } from '../core/state.js';
+import { clamp } from '../presentation/draw-helpers.js';
+import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsGeom, wsSnapT, wsPick, wsSort } from './state.js';
+import { wsHint, wsShowStrip } from './controls.js';
+import { wsChanged } from './draw.js';
+import { wsTrial } from './trial.js';
+import { wsClose, wsCancelLeave, wsLeaving } from './screen.js';
+
+const WHEEL_SCROLL = 420;
+const ZOOM_OUT = 0.92;
+const ZOOM_IN = 1.08;
+
+let dragPointer = null;
+
+export function wsPush() {
+    WS.undo.push(JSON.stringify(WS.notes));
+    if (WS.undo.length > UNDO_MAX) WS.undo.shift();
+}
+
+export function wsUndo() {
+    if (!WS.undo.length) {
+        wsHint('没有可撤销的操作');
+        return;
+    }
+    WS.notes = JSON.parse(WS.undo.pop());
+    WS.sel = -1;
+    wsChanged();
+}
+
+export function wsEndDrag() {
+    WS.drag = null;
+    dragPointer = null;
+}
+
+export function wsSetTime(t) {
+    WS.t = clamp(t, 0, WS.dur);
+    wsChanged();
+}
+
+// Song time under a canvas-relative height.
+const timeAt = (geo, y) => WS.t + (geo.judgeY - y) / WS.px;
+
+function localPoint(e) {
+    const r = e.currentTarget.getBoundingClientRect();
+    return { x: e.clientX - r.left, y: e.clientY - r.top };
+}
+
+export function wsPress(geo, x, y) {
+    if (x < geo.laneX || x > geo.laneR + 2 || y < 0 || y > geo.judgeY) return false;
+    const lane = Math.floor((x - geo.laneX) / geo.laneW);
+    if (lane < 0 || lane > 3) return false;
+    const s = timeAt(geo, y);
+    const hit = wsPick(lane, s);
+    wsPush();
+    if (hit >= 0) {
+        WS.notes.splice(hit, 1);
+        WS.sel = -1;
+    } else {
+        const note = { t: wsSnapT(s), l: lane, h: 0 };
+        WS.notes.push(note);
+        wsSort();
+        WS.sel = WS.notes.indexOf(note);
+        WS.drag = note;
+    }
+    wsChanged();
+    return true;
+}
+
+// Upwards lengthens the hold; at or below its head the note stays a tap.
+export function wsDragTo(geo, y) {
+    const note = WS.drag;
+    const len = round3(wsSnapT(timeAt(geo, y)) - note.t);
+    note.h = len >= HOLD_MIN ? len : 0;
+    wsChanged();
+}
+
+function onPointerDown(e) {
+    if (S.mode !== 'workshop') return;
+    const { x, y } = localPoint(e);
+    if (!wsPress(wsGeom(), x, y)) return;
+    e.preventDefault();
+    if (!WS.drag) return;
+    dragPointer = e.pointerId;
+    try {
+        e.currentTarget.setPointerCapture(e.pointerId);
+    } catch {
+        // Without capture the hold follows the pointer while it stays over the timeline.
+    }
+}
+
+function onPointerMove(e) {
+    if (!WS.drag || e.pointerId !== dragPointer) return;
+    wsDragTo(wsGeom(), localPoint(e).y);
+}
+
+function onPointerUp(e) {
+    if (e.pointerId === dragPointer) wsEndDrag();
+}
+
+function onWheel(e) {
+    if (S.mode !== 'workshop') return;
+    e.preventDefault();
+    if (e.ctrlKey || e.metaKey) {
+        WS.px = clamp(WS.px * (e.deltaY > 0 ? ZOOM_OUT : ZOOM_IN), PX_MIN, PX_MAX);
+        wsChanged();
+        return;
+    }
+    wsSetTime(WS.t - e.deltaY / WHEEL_SCROLL);
+}
+
+export function wsAskClear() {
+    if (!WS.notes.length) {
+        wsHint('已经是空的了');
+        return;
+    }
+    wsShowStrip('wsConfirm');
+}
+
+export function wsClearNotes() {
+    wsPush();
+    WS.notes = [];
+    WS.sel = -1;
+    wsShowStrip(null);
+    wsChanged();
+    wsHint('已清空');
+}
+
+function deleteSelected() {
+    if (!WS.notes[WS.sel]) return false;
+    wsPush();
+    WS.notes.splice(WS.sel, 1);
+    WS.sel = -1;
+    wsChanged();
+    return true;
+}
+
+// Acts whatever element has the focus, the workshop's own boxes included.
+export function wsKey(e) {
+    if (S.mode !== 'workshop') return;
+    const code = e.code;
+    if (code === 'Delete' || code === 'Backspace') {
+        if (deleteSelected()) e.preventDefault();
+        return;
+    }
+    let act = null;
+    if (code === 'Escape') act = wsLeaving() ? wsCancelLeave : wsClose;
+    else if (code === 'Space') act = wsTrial;
+    else if (code === 'Home') act = () => wsSetTime(0);
+    else if (code === 'End') act = () => wsSetTime(Math.max(0, WS.dur - 0.2));
+    else if (code === 'KeyZ' && (e.ctrlKey || e.metaKey)) act = wsUndo;
+    if (!act) return;
+    e.preventDefault();
+    act();
+}
+
+function onClick(id, fn) {
+    const el = document.getElementById(id);
+    if (el) el.addEventListener('click', () => fn());
+}
+
+export function installEditing() {
+    const cv = document.getElementById('wsCanvas');
+    if (cv) {
+        cv.addEventListener('pointerdown', onPointerDown);
+        cv.addEventListener('pointermove', onPointerMove);
+        cv.addEventListener('pointerup', onPointerUp);
+        cv.addEventListener('pointercancel', onPointerUp);
+        cv.addEventListener('wheel', onWheel, { passive: false });
+        cv.addEventListener('contextmenu', (e) => e.preventDefault());
+    }
+    window.addEventListener('keydown', wsKey);
+    onClick('wsUndo', wsUndo);
+    onClick('wsReset', wsAskClear);
+    onClick('wsConfirmYes', wsClearNotes);
+    onClick('wsConfirmNo', () => wsShowStrip(null));
+    onClick('wsHome', () => wsSetTime(0));
+    onClick('wsEnd', () => wsSetTime(Math.max(0, WS.dur - 0.2)));
+}

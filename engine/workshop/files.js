@@ -1,0 +1,136 @@
+// Chart files: export as a download, import from the chart picker, the prompt for music,
+// the music picker and the embedding explanation box.
+import { WS, wsSort, wsMarkSaved } from './state.js';
+import { wsHint, wsSyncControls } from './controls.js';
+import { wsChanged } from './draw.js';
+import { wsDecode, wsSetMusic, wsLoadAudio } from './audio.js';
+import { wsFromB64 } from './base64.js';
+import { wsRecord, wsChartText, wsFileName, wsReadChart } from './chart-file.js';
+
+const NEED_MS = 5000;
+const URL_KEEP_MS = 5000;
+const LENGTH_SLACK = 2;
+
+let needTimer = null;
+
+const el = (id) => document.getElementById(id);
+
+export function wsDownload(name, text) {
+    const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), URL_KEEP_MS);
+}
+
+export function wsExport() {
+    if (!WS.notes.length) {
+        wsHint('还没有音符，先摆几个再导出');
+        return;
+    }
+    const embed = !!el('wsEmbed')?.checked;
+    if (embed && !WS.raw) {
+        wsHint('还没导入音乐，没东西可内嵌');
+        return;
+    }
+    const name = wsFileName(embed);
+    wsDownload(name, wsChartText(wsRecord(embed), embed));
+    wsMarkSaved();
+    wsHint('已导出：' + name + (embed ? '（含音乐）' : ''));
+}
+
+export function wsNeedAudio(name) {
+    const btn = el('wsAudioBtn');
+    if (btn) {
+        // Removing and re-adding the mark restarts the pulse.
+        btn.classList.remove('ws-need');
+        void btn.offsetWidth;
+        btn.classList.add('ws-need');
+        clearTimeout(needTimer);
+        needTimer = setTimeout(() => btn.classList.remove('ws-need'), NEED_MS);
+    }
+    wsHint(name ? '谱面已导入 · 请再导入音乐：' + name : '谱面已导入 · 请再导入音乐文件继续预览');
+}
+
+function importMusic(audio, count) {
+    const name = typeof audio.name === 'string' ? audio.name : '';
+    const fail = () => {
+        wsNeedAudio(name);
+        wsHint('谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
+    };
+    let bytes;
+    try {
+        bytes = wsFromB64(String(audio.data));
+    } catch {
+        fail();
+        return;
+    }
+    wsDecode(bytes.buffer).then((music) => {
+        wsSetMusic(music, typeof audio.mime === 'string' ? audio.mime : '', name || '导入音乐');
+        wsSyncControls();
+        wsChanged();
+        wsHint(`谱面与音乐已一起导入（${count} 音符）`);
+    }, fail);
+}
+
+// Everything but the reading of the file; embedded music arrives when its decoding ends.
+export function wsImportText(text) {
+    const chart = wsReadChart(text);
+    if (chart.error) {
+        wsHint(chart.error);
+        return;
+    }
+    WS.notes = chart.notes;
+    if (chart.title !== null) WS.songTitle = chart.title;
+    if (chart.singer !== null) WS.singer = chart.singer;
+    if (chart.charter !== null) WS.charter = chart.charter;
+    if (chart.file !== null) WS.file = chart.file;
+    WS.bpm = chart.bpm;
+    WS.off = chart.offset;
+    WS.sel = -1;
+    wsSort();
+    wsMarkSaved();
+    wsSyncControls();
+    wsChanged();
+    const audio = chart.audio;
+    if (audio.data) importMusic(audio, chart.notes.length);
+    else if (!WS.buf) wsNeedAudio(typeof audio.name === 'string' ? audio.name : '');
+    else if (typeof audio.dur === 'number' && audio.dur !== 0 && Math.abs(audio.dur - WS.dur) > LENGTH_SLACK)
+        wsHint('谱面已导入，但和当前音乐的时长对不上，确认一下是不是同一首歌');
+    else wsHint('谱面已导入，继续编辑吧');
+}
+
+export function wsImport(file) {
+    // A file that cannot be read at all changes nothing and shows nothing.
+    file.text().then(wsImportText, () => {});
+}
+
+// Each picker is reset after a choice so the same file can be chosen again.
+function bindPicker(btnId, inputId, take) {
+    const btn = el(btnId);
+    const input = el(inputId);
+    if (!btn || !input) return;
+    btn.addEventListener('click', () => input.click());
+    input.addEventListener('change', () => {
+        const file = input.files && input.files[0];
+        input.value = '';
+        if (file) take(file);
+    });
+}
+
+export function installFiles() {
+    bindPicker('wsAudioBtn', 'wsAudioInput', wsLoadAudio);
+    bindPicker('wsImportBtn', 'wsChartInput', wsImport);
+    el('wsExport')?.addEventListener('click', () => wsExport());
+    const modal = el('wsEmbedModal');
+    if (!modal) return;
+    el('wsEmbedInfo')?.addEventListener('click', () => modal.classList.remove('hidden'));
+    el('wsEmbedClose')?.addEventListener('click', () => modal.classList.add('hidden'));
+    // A click on the dimmed area around the box closes it; clicks inside the box do not.
+    modal.addEventListener('click', (e) => {
+        if (e.target === modal) modal.classList.add('hidden');
+    });
+}
