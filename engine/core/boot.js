@@ -14,6 +14,7 @@ import { loadSortMode } from '../library/sort.js';
 import { openSelect, installSelect } from '../library/select.js';
 import { installLayout, resize, computeLayout } from '../presentation/layout.js';
 import { startFrameLoop } from '../presentation/frame.js';
+import { installWorkshop } from '../workshop/screen.js';
 
 export function boot(page, hits) {
     setPage(page);
@@ -27,6 +28,7 @@ export function boot(page, hits) {
     installSelect();
     installSettingsScreen();
     installGuide();
+    installWorkshop();
 
     loadSortMode();
     initSongs(page.songs);
