@@ -25,6 +25,7 @@ import { SONGS } from '../library/catalog.js';
 import { startSongRun } from '../library/transition.js';
 import { TUT_END, startTutorial, finishTutorial } from '../audio/tutorial.js';
 import { computeLayout } from '../presentation/layout.js';
+import { wsTrial } from '../workshop/trial.js';
 
 export function chartNotes(list) {
     return (list || []).map((c) => {
@@ -99,8 +100,11 @@ export function beginRun(notes, events, tut, song) {
 }
 
 export function restartRun() {
-    // A workshop trial runs again through its loading screen: the trial's call goes here.
-    if (S.wsTrial) return;
+    // A workshop trial runs again through its loading screen.
+    if (S.wsTrial) {
+        wsTrial();
+        return;
+    }
     if (S.tut) {
         startTutorial();
         return;
