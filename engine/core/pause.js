@@ -4,6 +4,7 @@ import { ui, show, hide, goHome } from './screens.js';
 import { restartRun } from './run.js';
 import { ac, guard } from '../audio/context.js';
 import { stopMusic } from '../audio/music.js';
+import { wsReenter } from '../workshop/trial.js';
 
 export const RESUME_CD = 3.0;
 
@@ -42,7 +43,7 @@ export function quitRun() {
         stopMusic();
         hide(ui.pause);
         hide(ui.pauseBtn);
-        // The return to the workshop (wsReenter) is called here.
+        wsReenter();
         return;
     }
     goHome();
