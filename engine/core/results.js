@@ -8,6 +8,7 @@ import { stopScheduler } from '../audio/scheduler.js';
 import { stopMusic } from '../audio/music.js';
 import { startEndMusic } from '../audio/end-music.js';
 import { openSelect } from '../library/select.js';
+import { wsReenter } from '../workshop/trial.js';
 
 const GRADE_ROWS = [
     [1000000, 'PP', '#ffd76a'],
@@ -115,7 +116,7 @@ export function showResult() {
 export function leaveResult() {
     if (S.wsTrial) {
         stopMusic();
-        // The return to the workshop (wsReenter) is called here.
+        wsReenter();
         return;
     }
     if (PAGE.hub && (S.tut || !S.song)) goHome();
