@@ -3,6 +3,7 @@ import { S } from '../core/state.js';
 import { ui, hideAll, show, hide, toast } from '../core/screens.js';
 import { beginRun, chartNotes } from '../core/run.js';
 import { songBuf, songBufKey } from '../audio/song-loader.js';
+import { wsReenter } from '../workshop/trial.js';
 
 const TRANS_MS = 5000;
 const COUNT_FROM = 5;
@@ -52,6 +53,10 @@ export function startTransition(song, diff) {
 export function cancelTrans() {
     clearTransTimers();
     hide(ui.trans);
+    if (S.wsTrial) {
+        wsReenter();
+        return;
+    }
     S.mode = 'select';
     show(ui.select);
 }
