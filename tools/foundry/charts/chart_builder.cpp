@@ -27,7 +27,7 @@ struct Placed {
     int ms = 0;
     int lane = 0;
     int holdMs = 0;
-    double salience = 0;
+    double weight = 0;
     bool locked = false; // holds and the peak chord are never trimmed
 };
 
@@ -259,7 +259,7 @@ void trimTo(std::vector<Placed>& notes, int entries) {
         }
     }
     std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return notes[a].salience < notes[b].salience; });
+                     [&](int a, int b) { return notes[a].weight < notes[b].weight; });
     std::vector<bool> drop(notes.size(), false);
     for (int k = 0; k < excess && k < static_cast<int>(order.size()); ++k) {
         drop[order[k]] = true;
@@ -317,7 +317,7 @@ void demoteHolds(std::vector<Placed>& notes, int keep) {
         }
     }
     std::stable_sort(held.begin(), held.end(),
-                     [](const Placed* a, const Placed* b) { return a->salience > b->salience; });
+                     [](const Placed* a, const Placed* b) { return a->weight > b->weight; });
     for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < held.size(); ++i) {
         held[i]->holdMs = 0;
     }

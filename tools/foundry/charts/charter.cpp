@@ -15,9 +15,10 @@ namespace {
 constexpr int kFirstNoteMs = 272;
 constexpr int kEndMarginMs = 80;
 constexpr int kLevelScanSteps = 24;
-constexpr double kPlainContrast = 1.0;
-// How strongly notes may crowd into the loud sections while a level aim is sought.
+// How strongly notes may crowd into the loud sections while a level aim is sought; charts
+// without an aim use the plain spread.
 constexpr std::array<double, 5> kContrasts{0.0, 1.0, 2.0, 4.0, 7.0};
+constexpr std::size_t kPlain = 1;
 
 std::uint32_t idSeed(const std::string& id) {
     std::uint32_t h = 2166136261u;
@@ -68,7 +69,7 @@ Built buildForLevel(const std::vector<ChartSource>& sources, const DiffShape& sh
                 const int entries = shape.entries.lo + span * k / kLevelScanSteps;
                 Built b = build(sources[c], shape, diff, entries, h, seed, dur);
                 const double miss = std::abs(b.level - aim) * 1e6 +
-                                    std::abs(kContrasts[c] - kPlainContrast) * 1e3 +
+                                    std::abs(kContrasts[c] - kContrasts[kPlain]) * 1e3 +
                                     std::abs(entries - natural);
                 if (miss < bestMiss) {
                     bestMiss = miss;
@@ -92,7 +93,7 @@ ChartSet makeCharts(const Score& score, const SongPlan& plan) {
     for (const double contrast : kContrasts) {
         sources.push_back(chartSource(onsets, durMs, contrast));
     }
-    const ChartSource& plain = sources[1];
+    const ChartSource& plain = sources[kPlain];
     const double dur = durMs / 1000.0;
     const double busy = intensity(score);
     ChartSet set;
