@@ -35,6 +35,9 @@ test('outside links go to the system opener while the page stays; local links na
       otherScheme: 'resolved', upperScheme: 'resolved', valid: 'resolved',
     });
     assert.equal(await openedNext(1), '1:https://direct.example/');
+    assert.deepEqual(await waitFor('the frame', () => reported('frame')), {
+      binding: 'function', captured: 'https://frame.example/', reachedAnchor: false,
+    });
     const blob = reports.find((r) => r.what === 'page-click' && r.data.id === 'blob');
     assert.deepEqual(blob?.data, { id: 'blob', prevented: false }, 'a blob: link is let through');
 
