@@ -64,8 +64,13 @@ struct Writer {
 
     void pattern(int bar, const std::string& p, Voice v, float vel, double len = 1) {
         for (std::size_t s = 0; s < p.size(); ++s) {
+            // Hats lean on the off-beat eighths and go light on the sixteenths between.
+            const float lean = v != Voice::HatClosed ? 1.0f
+                               : s % 4 == 2          ? 1.0f
+                               : s % 2               ? 0.7f
+                                                     : 0.85f;
             if (p[s] == 'x') {
-                hit(bar, double(s), v, vel, len);
+                hit(bar, double(s), v, vel * lean, len);
             } else if (p[s] == 'g') {
                 hit(bar, double(s), v, vel * 0.45f, len);
             }
