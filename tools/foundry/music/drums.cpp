@@ -85,6 +85,13 @@ void writeDrums(const Arrangement& a, std::vector<Event>& out) {
     Writer w{a, out};
     const Genre g = a.style.genre;
     const bool halfFeel = g == Genre::Halftime || g == Genre::FutureBass;
+    // Songs of one genre still differ in their drummer: the peak's hat figure and whether
+    // the kick picks up into each new phrase.
+    const bool fourFloor = g == Genre::Trance || g == Genre::House || g == Genre::Synthwave ||
+                           g == Genre::Hardcore || g == Genre::Chiptune;
+    static const std::vector<std::string> peakHats = {"", "x.xxx.xxx.xxx.xx", "xxxxxxxxxxxxxxxx"};
+    const std::string& peakHat = fourFloor ? pick(r, peakHats) : peakHats[0];
+    const bool pickup = fourFloor && chance(r, 0.5);
     for (const Part& p : a.parts) {
         for (int b = 0; b < p.bars; ++b) {
             // The outro thins out towards the end of the song.
@@ -110,10 +117,16 @@ void writeDrums(const Arrangement& a, std::vector<Event>& out) {
                     break;
                 }
                 w.pattern(bar, kit.kick, Voice::Kick, e);
+                if (peak && pickup && b % 4 == 3) {
+                    w.hit(bar, 14, Voice::Kick, 0.8f * e);
+                }
                 w.pattern(bar, phraseEnd && peak ? kit.snare.substr(0, 12) : kit.snare,
                           Voice::Snare, 0.9f * e);
                 w.pattern(bar, kit.clap, Voice::Clap, 0.85f * e);
-                w.pattern(bar, peak || g == Genre::DrumAndBass ? kit.hat : "..x...x...x...x.",
+                w.pattern(bar,
+                          peak && !peakHat.empty()          ? peakHat
+                          : peak || g == Genre::DrumAndBass ? kit.hat
+                                                            : "..x...x...x...x.",
                           Voice::HatClosed, 0.55f * e);
                 if (peak) {
                     w.pattern(bar, kit.open, Voice::HatOpen, 0.5f * e, 2);
