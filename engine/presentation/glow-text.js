@@ -7,8 +7,12 @@ const textCache = new Map();
 let textCacheN = 0;
 let measureCtx = null;
 let measureFont = '';
-// Canvases of emptied cache entries, drawn into again: a fresh canvas costs more than reuse.
+// Canvases of emptied cache entries, drawn into again: a fresh or resized canvas costs about as
+// much as drawing the text, so canvases are made in steps of SIZE_STEP device pixels and a spare
+// big enough is cleared and reused; the text uses its top-left part.
 const spare = [];
+const SIZE_STEP = 32;
+const stepUp = (v) => Math.ceil(v / SIZE_STEP) * SIZE_STEP;
 
 // Font texts of the glowing numbers and labels, one per pixel size, so frames build no strings.
 const glowFonts = [];
@@ -18,16 +22,19 @@ export function glowFont(px) {
 
 export function clearTextCache() {
     for (const rec of textCache.values()) spare.push(rec.canvas);
+    // Keep the newest spares, the sizes the current window's texts use.
+    if (spare.length > TEXT_CACHE_MAX + 1) spare.splice(0, spare.length - TEXT_CACHE_MAX - 1);
     textCache.clear();
     textCacheN = 0;
 }
 
-// A canvas of w × h CSS px at DPR, its context scaled, taken from the spares when there is one.
-function textCanvas(w, h) {
-    const canvas = spare.pop() ?? newCanvas(1, 1);
-    canvas.width = Math.max(1, Math.round(w * DPR));
-    canvas.height = Math.max(1, Math.round(h * DPR));
+// A clear canvas of at least sw × sh device pixels, its context scaled by DPR.
+function textCanvas(sw, sh) {
+    const i = spare.findIndex((c) => c.width >= sw && c.height >= sh);
+    const canvas = i >= 0 ? spare.splice(i, 1)[0] : newCanvas(stepUp(sw), stepUp(sh));
     const g = canvas.getContext('2d');
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.clearRect(0, 0, canvas.width, canvas.height);
     g.setTransform(DPR, 0, 0, DPR, 0, 0);
     return { canvas, g };
 }
@@ -55,7 +62,9 @@ export function glowText(text, font, colour, blur) {
     const h = size * 1.5 + 2 * padx;
     // An entry is emptied before its canvas is drawn into again.
     if (textCacheN > TEXT_CACHE_MAX) clearTextCache();
-    const { canvas, g } = textCanvas(w, h);
+    const sw = Math.max(1, Math.round(w * DPR));
+    const sh = Math.max(1, Math.round(h * DPR));
+    const { canvas, g } = textCanvas(sw, sh);
     g.font = font;
     g.textAlign = 'left';
     g.textBaseline = 'middle';
@@ -64,7 +73,7 @@ export function glowText(text, font, colour, blur) {
     g.shadowBlur = blur;
     g.fillText(text, padx, h / 2);
 
-    const rec = { canvas, tw, w, h, padx, size };
+    const rec = { canvas, sw, sh, tw, w, h, padx, size };
     textCache.set(key, rec);
     textCacheN++;
     return rec;
@@ -80,7 +89,7 @@ function imageLeft(rec, x, align) {
 export function drawGlowText(text, x, baseY, font, colour, blur, align = 'left') {
     const rec = glowText(text, font, colour, blur);
     const midY = baseY - rec.size * 0.34;
-    ctx.drawImage(rec.canvas, imageLeft(rec, x, align), midY - rec.h / 2, rec.w, rec.h);
+    ctx.drawImage(rec.canvas, 0, 0, rec.sw, rec.sh, imageLeft(rec, x, align), midY - rec.h / 2, rec.w, rec.h);
 }
 
 // A cached text centred on (cx, cy) and scaled about that point.
@@ -88,5 +97,5 @@ export function drawGlowTextScaled(text, cx, cy, scale, font, colour, blur) {
     const rec = glowText(text, font, colour, blur);
     const w = rec.w * scale;
     const h = rec.h * scale;
-    ctx.drawImage(rec.canvas, cx - (rec.padx + rec.tw / 2) * scale, cy - h / 2, w, h);
+    ctx.drawImage(rec.canvas, 0, 0, rec.sw, rec.sh, cx - (rec.padx + rec.tw / 2) * scale, cy - h / 2, w, h);
 }

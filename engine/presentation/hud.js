@@ -113,10 +113,18 @@ function renderPanel(narrow) {
     const rh = narrow ? 15 : 16;
     const ph = 20 + 4 * rh;
     const canvas = (panelCanvas ??= newCanvas(1, 1));
-    canvas.width = Math.max(1, Math.round(pw * DPR));
-    canvas.height = Math.max(1, Math.round(ph * DPR));
+    const cw = Math.max(1, Math.round(pw * DPR));
+    const ch = Math.max(1, Math.round(ph * DPR));
+    // Setting a canvas's size reallocates it even when unchanged, so only a new size sets it.
+    if (canvas.width !== cw || canvas.height !== ch) {
+        canvas.width = cw;
+        canvas.height = ch;
+    }
     const g = canvas.getContext('2d');
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.clearRect(0, 0, cw, ch);
     g.setTransform(DPR, 0, 0, DPR, 0, 0);
+    g.shadowBlur = 0;
     if (narrow) {
         g.shadowColor = 'rgba(0,0,0,0.92)';
         g.shadowBlur = 5;

@@ -33,9 +33,11 @@ test('a pop is its cached glowing text centred on (W/2, y) under its scale', () 
     const [img] = opsOf(ctx, 'drawImage');
     const s = 1.15;
     assert.equal(img.args[0], rec.canvas);
-    assert.ok(near(img.args[1] + img.args[3] / 2, 640));
-    assert.ok(near(img.args[2] + img.args[4] / 2, 400));
-    assert.ok(near(img.args[3], rec.w * s) && near(img.args[4], rec.h * s));
+    const [dx, dy, dw, dh] = img.args.slice(5);
+    assert.deepEqual(img.args.slice(1, 5), [0, 0, rec.sw, rec.sh]);
+    assert.ok(near(dx + dw / 2, 640));
+    assert.ok(near(dy + dh / 2, 400));
+    assert.ok(near(dw, rec.w * s) && near(dh, rec.h * s));
     assert.ok(near(img.globalAlpha, 1));
     assert.equal(ctx.globalAlpha, 1);
 });

@@ -15,6 +15,12 @@ function offscreenTexts(from) {
         .map((o) => [o.args[0], o.font]);
 }
 
+// Ops of a reused offscreen canvas since it was last cleared for a redraw.
+function sinceClear(g) {
+    const ops = opsOf(g);
+    return ops.slice(ops.findLastIndex((o) => o.op === 'clearRect') + 1);
+}
+
 const SONG = { title: 'Neon Tide', dur: 100 };
 const px = (font) => Number(/(\d+)px/.exec(font)[1]);
 
@@ -130,9 +136,10 @@ test('the statistics panel is redrawn only when its key changes', () => {
     assert.equal(rendered(), 1, 'same counts reuse the image');
 
     const panel = ctx.ops.at(-1).args[0];
-    const rows = opsOf(panel.ctx, 'fillText').map((o) => o.args[0]);
+    const drawn = sinceClear(panel.ctx);
+    const rows = drawn.filter((o) => o.op === 'fillText').map((o) => o.args[0]);
     assert.deepEqual(rows, ['TOTAL', '12', 'PERFECT', '1', 'GREAT', '0', 'GOOD', '0', 'MISS', '0']);
-    assert.equal(opsOf(panel.ctx, 'fill').length, 1, 'wide panel has its box');
+    assert.equal(drawn.filter((o) => o.op === 'fill').length, 1, 'wide panel has its box');
 
     runState({ total: 12, counts: { perfect: 1, great: 0, good: 0, miss: 1 } });
     drawStatPanel(34);
@@ -144,8 +151,9 @@ test('the statistics panel is redrawn only when its key changes', () => {
     drawStatPanel(16);
     assert.equal(rendered(), 3, 'a resize empties the cache');
     const narrow = small.ops.at(-1).args[0];
-    assert.equal(opsOf(narrow.ctx, 'fill').length, 0, 'narrow panel has no box');
-    assert.ok(opsOf(narrow.ctx, 'fillText').every((o) => o.shadowBlur === 5));
+    const narrowOps = sinceClear(narrow.ctx);
+    assert.equal(narrowOps.filter((o) => o.op === 'fill').length, 0, 'narrow panel has no box');
+    assert.ok(narrowOps.filter((o) => o.op === 'fillText').every((o) => o.shadowBlur === 5));
     assert.equal(narrow.width, 96);
     assert.equal(narrow.height, 20 + 4 * 15);
 });

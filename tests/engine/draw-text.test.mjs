@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useWindow } from './draw-env.mjs';
-import { opsOf } from './fake-canvas.mjs';
+import { canvases, opsOf } from './fake-canvas.mjs';
 import { glowText, drawGlowText, textCacheSize } from '../../engine/presentation/glow-text.js';
 
 const FONT = '700 20px Rajdhani, Noto Sans SC, sans-serif';
@@ -19,7 +19,10 @@ test('a glowing text is rendered once with its padding and size, then reused', (
     assert.equal(a.w, 80);
     assert.equal(a.h, 20 * 1.5 + 40);
     assert.equal(a.size, 20);
-    const [txt] = opsOf(a.canvas.ctx, 'fillText');
+    // At pixel ratio 1 the image is the text's own size, in the top-left of its canvas.
+    assert.deepEqual([a.sw, a.sh], [80, 70]);
+    assert.ok(a.canvas.width >= 80 && a.canvas.height >= 70);
+    const txt = opsOf(a.canvas.ctx, 'fillText').at(-1);
     assert.deepEqual(txt.args, ['1234', 20, a.h / 2]);
     assert.equal(txt.shadowBlur, 14);
     assert.equal(txt.shadowColor, '#eaf7ff');
@@ -31,13 +34,17 @@ test('a glowing text is rendered once with its padding and size, then reused', (
 test('the cache never holds more than 91 images and empties at a resize', () => {
     useWindow(1280, 720);
     const sizes = [];
+    const made = [];
     for (let i = 0; i < 200; i++) {
         glowText(String(i), FONT, '#fff', 10);
         sizes.push(textCacheSize());
+        made.push(canvases.length);
     }
     assert.equal(Math.max(...sizes), 91);
     assert.equal(sizes[90], 91);
     assert.equal(sizes[91], 1);
+    // Emptied entries hand their canvases on: the second batch of 91 texts makes no canvas.
+    assert.equal(made[181], made[90]);
     useWindow(1280, 720);
     assert.equal(textCacheSize(), 0);
 });
@@ -54,6 +61,6 @@ test('drawGlowText anchors the image by its left edge, centre or right edge', ()
         ctx.ops.length = 0;
         drawGlowText('AB', 50, 100, FONT, '#fff', 4, align);
         const [img] = opsOf(ctx, 'drawImage');
-        assert.deepEqual(img.args, [rec.canvas, left, midY - rec.h / 2, rec.w, rec.h], String(align));
+        assert.deepEqual(img.args, [rec.canvas, 0, 0, rec.sw, rec.sh, left, midY - rec.h / 2, rec.w, rec.h], String(align));
     }
 });
