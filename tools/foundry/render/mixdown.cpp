@@ -1,5 +1,7 @@
 #include "render/mixdown.hpp"
 
+#include "dsp/automation.hpp"
+#include "dsp/filter.hpp"
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
 #include "dsp/reverb.hpp"
@@ -141,6 +143,32 @@ void removeDc(Stereo& s) {
     }
 }
 
+// Club genres open their intro from behind a low-pass that rises to fully open by its end.
+void openIntro(Stereo& x, const Arrangement& a, const Score& s) {
+    const Genre g = a.style.genre;
+    const bool club = g == Genre::Trance || g == Genre::House || g == Genre::Synthwave ||
+                      g == Genre::FutureBass || g == Genre::Hardcore;
+    if (!club || s.sections.empty() || s.sections.front().kind != SectionKind::Intro) {
+        return;
+    }
+    const double end = s.sections.front().t1;
+    Automation cut = startAt(400);
+    exponentialTo(cut, end, 16000);
+    const int n = std::min<int>(int(x.l.size()), samplesFor(end));
+    const auto c = envelope(cut, n);
+    const int fade = samplesFor(0.05); // hand back to the dry signal without a step
+    Svf fl, fr;
+    for (int i = 0; i < n; ++i) {
+        if (i % 32 == 0) {
+            tune(fl, c[i], 0.9f);
+            tune(fr, c[i], 0.9f);
+        }
+        const float wet = std::min(1.0f, float(n - i) / fade);
+        x.l[i] = wet * step(fl, FilterMode::Lowpass, x.l[i]) + (1 - wet) * x.l[i];
+        x.r[i] = wet * step(fr, FilterMode::Lowpass, x.r[i]) + (1 - wet) * x.r[i];
+    }
+}
+
 void master(Stereo& x, double target, bool loop) {
     auto run = [&](auto f) { loop ? acrossSeam(x, f) : f(x); };
     run(removeDc);
@@ -199,6 +227,7 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
         out.l[i] = b.plain.l[i] + (b.ducked.l[i] + wet.l[i] * p.reverbReturn) * duck[i];
         out.r[i] = b.plain.r[i] + (b.ducked.r[i] + wet.r[i] * p.reverbReturn) * duck[i];
     }
+    openIntro(out, song.arrangement, s);
     master(out, o.loudness, o.loop);
     return out;
 }
