@@ -16,11 +16,13 @@ constexpr int kHoldMaxMs = 1050;
 constexpr int kEndMarginMs = 80;
 constexpr int kPhraseNotes = 8;
 constexpr int kPhraseBreakMs = 1500;
+constexpr int kBackboneMs = 3000;
 
 struct Pick {
     int onset = 0;
     int size = 1;
     int holdMs = 0;
+    bool backbone = false;
 };
 
 struct Placed {
@@ -28,7 +30,7 @@ struct Placed {
     int lane = 0;
     int holdMs = 0;
     double weight = 0;
-    bool locked = false; // holds and the peak chord are never trimmed
+    bool locked = false; // holds, the backbone and the peak chord are never trimmed
 };
 
 int holdLength(const Onset& o, int durMs) {
@@ -103,6 +105,13 @@ std::vector<Pick> pickTimes(const ChartSource& src, const std::map<int, int>& ho
             chosen[on[i].ms] = i;
         }
     }
+    std::set<int> backbone;
+    for (const int i : src.backbone) {
+        if (free(on[i].ms)) {
+            chosen[on[i].ms] = i;
+            backbone.insert(i);
+        }
+    }
     for (const int i : src.bySalience) {
         if (static_cast<int>(chosen.size()) >= target) {
             break;
@@ -114,7 +123,9 @@ std::vector<Pick> pickTimes(const ChartSource& src, const std::map<int, int>& ho
     std::vector<Pick> picks;
     for (const auto& [ms, i] : chosen) {
         const auto hold = holds.find(i);
-        picks.push_back(Pick{.onset = i, .holdMs = hold == holds.end() ? 0 : hold->second});
+        picks.push_back(Pick{.onset = i,
+                             .holdMs = hold == holds.end() ? 0 : hold->second,
+                             .backbone = backbone.contains(i)});
     }
     return picks;
 }
@@ -204,7 +215,7 @@ void placeSingle(LaneBoard& board, std::vector<Placed>& out, const Pick& p, cons
     for (const int lane : laneOrder(wanted, flow.dir)) {
         if (fits(board, lane, o.ms, o.ms + p.holdMs)) {
             place(board, lane, o.ms, o.ms + p.holdMs);
-            out.push_back({o.ms, lane, p.holdMs, weight, p.holdMs > 0});
+            out.push_back({o.ms, lane, p.holdMs, weight, p.holdMs > 0 || p.backbone});
             flow.lane = lane;
             return;
         }
@@ -237,7 +248,7 @@ std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const ChartSource
             continue;
         }
         const double weight = src.weight[p.onset];
-        if (p.size > 1 && placeChord(board, out, p, o, weight, flow.step++, false)) {
+        if (p.size > 1 && placeChord(board, out, p, o, weight, flow.step++, p.backbone)) {
             continue;
         }
         placeSingle(board, out, p, o, weight, flow);
@@ -336,6 +347,14 @@ ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double cont
     }
     std::stable_sort(src.bySalience.begin(), src.bySalience.end(),
                      [&](int a, int b) { return src.weight[a] > src.weight[b]; });
+    for (std::size_t i = 0; i < onsets.size();) {
+        const int window = onsets[i].ms / kBackboneMs;
+        std::size_t best = i;
+        for (; i < onsets.size() && onsets[i].ms / kBackboneMs == window; ++i) {
+            best = src.weight[i] > src.weight[best] ? i : best;
+        }
+        src.backbone.push_back(static_cast<int>(best));
+    }
     return src;
 }
 

@@ -14,6 +14,8 @@ struct ChartSource {
     const std::vector<Onset>* onsets = nullptr;
     std::vector<double> weight;  // per onset: salience, leaning toward energetic sections
     std::vector<int> bySalience; // onset indices, heaviest first
+    std::vector<int> backbone;   // the heaviest onset of every few seconds, so no stretch of
+                                 // the song that sounds is left without notes
     int durMs = 0;
 };
 
