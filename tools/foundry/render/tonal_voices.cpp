@@ -219,53 +219,49 @@ Sound toneOf(Tone t, const Event& e, const Palette& p, float f, Noise& nz, bool 
     return soft(f, vel, dur);
 }
 
+// A bass body over a sine an octave's weight below it: the body is shaped by a drive (tanh of
+// drive times the signal, 0 for none) and set at bodyGain, the sine at subGain.
+Sound overSub(Sound body, float drive, float bodyGain, const Automation& amp, float f,
+              double length, float subGain, Noise& nz) {
+    const Sound sub = stackTone({1, Wave::Sine, 0, 0}, f, amp, startAt(2000), 0.7f, length, nz);
+    for (std::size_t i = 0; i < body.l.size(); ++i) {
+        for (auto [b, u] : {std::pair{&body.l[i], sub.l[i]}, std::pair{&body.r[i], sub.r[i]}}) {
+            const float shaped = drive > 0 ? std::tanh(drive * *b) : *b;
+            *b = shaped * bodyGain + u * subGain;
+        }
+    }
+    return body;
+}
+
 Sound bassTone(BassTone b, const Event& e, const Palette& p, float f, Noise& nz) {
-    const double vel = e.vel, dur = e.dur, rel = 0.06;
+    const double vel = e.vel, dur = e.dur, rel = 0.06, length = dur + rel;
     const auto amp = noteShape(vel, dur, 0.006, 0.85, rel);
     switch (b) {
-    case BassTone::Saw: {
-        Sound s = stackTone({1, Wave::Saw, 0, 0}, f, amp, sweep(950, 0.02, 420, 0.19, 320), 3.0f,
-                            dur + rel, nz);
-        const Sound sub =
-            stackTone({1, Wave::Sine, 0, 0}, f, amp, startAt(2000), 0.7f, dur + rel, nz);
-        for (std::size_t i = 0; i < s.l.size(); ++i) {
-            s.l[i] += sub.l[i] * 0.7f;
-            s.r[i] += sub.r[i] * 0.7f;
-        }
-        return s;
-    }
-    case BassTone::Reese: {
-        Sound s = stackTone({2, Wave::Saw, 24, 0.15f}, f, amp,
-                            sweep(500, dur * 0.5 + 0.01, 900, dur + rel, 400), 1.5f, dur + rel, nz);
-        const Sound sub =
-            stackTone({1, Wave::Sine, 0, 0}, f, amp, startAt(2000), 0.7f, dur + rel, nz);
-        for (std::size_t i = 0; i < s.l.size(); ++i) {
-            s.l[i] += sub.l[i] * 0.8f;
-            s.r[i] += sub.r[i] * 0.8f;
-        }
-        return s;
-    }
+    case BassTone::Saw:
+        return overSub(stackTone({1, Wave::Saw, 0, 0}, f, amp, sweep(950, 0.02, 420, 0.19, 320),
+                                 3.0f, length, nz),
+                       0, 1, amp, f, length, 0.7f, nz);
+    case BassTone::Reese:
+        return overSub(stackTone({2, Wave::Saw, 24, 0.15f}, f, amp,
+                                 sweep(500, dur * 0.5 + 0.01, 900, length, 400), 1.5f, length, nz),
+                       0, 1, amp, f, length, 0.8f, nz);
     case BassTone::Square:
-        return stackTone({1, Wave::Pulse25, 0, 0}, f, amp, startAt(2600), 0.7f, dur + rel, nz);
+        return stackTone({1, Wave::Pulse25, 0, 0}, f, amp, startAt(2600), 0.7f, length, nz);
     case BassTone::Wobble: {
+        // The filter opens and closes on the song's eighths or quarters.
         Automation cut = startAt(300);
-        for (double t = 0; t < dur + rel; t += 0.5 / p.wobbleRate) {
+        for (double t = 0; t < length; t += 0.5 / p.wobbleRate) {
             exponentialTo(cut, t + 0.25 / p.wobbleRate, 2400);
             exponentialTo(cut, t + 0.5 / p.wobbleRate, 250);
         }
-        Sound s = stackTone({2, Wave::Saw, 14, 0.2f}, f, amp, cut, 4.0f, dur + rel, nz);
-        const Sound sub =
-            stackTone({1, Wave::Sine, 0, 0}, f, amp, startAt(2000), 0.7f, dur + rel, nz);
-        for (std::size_t i = 0; i < s.l.size(); ++i) {
-            s.l[i] = std::tanh(2 * s.l[i]) * 0.6f + sub.l[i] * 0.8f;
-            s.r[i] = std::tanh(2 * s.r[i]) * 0.6f + sub.r[i] * 0.8f;
-        }
-        return s;
+        return overSub(stackTone({2, Wave::Saw, 14, 0.2f}, f, amp, cut, 4.0f, length, nz), 2, 0.6f,
+                       amp, f, length, 0.8f, nz);
     }
     case BassTone::Sub:
         break;
     }
-    Sound s = stackTone({1, Wave::Sine, 0, 0}, f, amp, startAt(2000), 0.7f, dur + rel, nz);
+    // A driven sine alone: warm and round.
+    Sound s = stackTone({1, Wave::Sine, 0, 0}, f, amp, startAt(2000), 0.7f, length, nz);
     for (std::size_t i = 0; i < s.l.size(); ++i) {
         s.l[i] = std::tanh(1.8f * s.l[i]);
         s.r[i] = s.l[i];
