@@ -1,12 +1,10 @@
 // VELOXA: claims the port, serves the embedded site and shows it in the game window.
-#include "close_on_exec.hpp"
 #include "data_folder.hpp"
 #include "environment.hpp"
 #include "message_box.hpp"
 #include "messages.hpp"
 #include "open_external.hpp"
 #include "server/listener.hpp"
-#include "server/listener_state.hpp"
 #include "server/site_server.hpp"
 #include "site/handler.hpp"
 #include "window.hpp"
@@ -37,7 +35,6 @@ int main() {
         platform::messageBox(app::portTakenMessage, app::messageCaption);
         return 0;
     }
-    platform::closeOnExec(listener->state().acceptor.native_handle());
 
     // Declared before the server so that, on every way out, the window is destroyed last.
     std::unique_ptr<window::Window> gameWindow;
