@@ -167,7 +167,8 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
                 continue;
             }
             const bool held = insideHold(picks, on, on[picks[i].onset].ms);
-            const int cap = held ? std::min(3, shape.maxChord) : shape.maxChord;
+            // A held lane takes one hand: one note fewer may come with it.
+            const int cap = held ? shape.maxChord - 1 : shape.maxChord;
             int want = picks[i].size + 1;
             ++n;
             if (pass == 0 && shape.maxChord >= 3 && n % 6 == 0) {
