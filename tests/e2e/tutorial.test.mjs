@@ -1,0 +1,207 @@
+// The guide pages and the tutorial run, driven from the hub's home screen.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness, HUB, waitForBoot, state, visibleOverlays } from './harness.mjs';
+
+const HOME = `/app/${HUB}/`;
+const BEAT = 60 / 124;
+// Bar 4, beat 0.
+const FIRST_NOTE = 16 * BEAT;
+
+let h;
+before(async () => {
+    h = await startHarness();
+});
+after(() => h?.close());
+
+const text = (page, id) => page.locator('#' + id).textContent();
+
+// A hub page whose storage holds `settings` before it boots; its canvas text draws are logged.
+async function openHome(settings) {
+    const page = await h.newPage();
+    await page.addInitScript((rec) => {
+        if (rec) localStorage.setItem('veloxa.settings.v1', JSON.stringify(rec));
+        window.__drawn = [];
+        const fillText = CanvasRenderingContext2D.prototype.fillText;
+        CanvasRenderingContext2D.prototype.fillText = function (t, ...rest) {
+            if (this.canvas.id === 'guideCanvas') window.__drawn.push(String(t));
+            return fillText.call(this, t, ...rest);
+        };
+    }, settings || null);
+    await page.goto(h.base + HOME);
+    await waitForBoot(page);
+    return page;
+}
+
+// Opens the guide from the home button and waits for the picture's delayed drawing.
+async function openGuide(page) {
+    await page.getByRole('button', { name: '新手教学' }).click();
+    await page.waitForFunction(() => window.__drawn.includes('C O M B O'));
+}
+
+async function startTutorialRun(page) {
+    await openGuide(page);
+    await page.locator('#guideNext').click();
+    await page.getByRole('button', { name: '开始练习' }).click();
+    await page.waitForFunction(() => window.VELOXA.mode === 'playing' && window.VELOXA.songTime > -3.1);
+}
+
+// Moves song time to st, lets two frames draw, and reads the game canvas at the given points.
+function probe(page, st, points) {
+    return page.evaluate(
+        async ([st, points]) => {
+            window.VELOXAT.skip(st);
+            const frame = () => new Promise((r) => requestAnimationFrame(r));
+            await frame();
+            await frame();
+            const g = document.getElementById('game').getContext('2d');
+            const dpr = document.getElementById('game').width / window.innerWidth;
+            return points.map(([x, y, w = 1, hgt = 1]) => {
+                const d = g.getImageData(Math.round(x * dpr), Math.round(y * dpr), Math.round(w * dpr), Math.round(hgt * dpr)).data;
+                const px = [];
+                for (let i = 0; i < d.length; i += 4) px.push([d[i], d[i + 1], d[i + 2]]);
+                return px;
+            });
+        },
+        [st, points],
+    );
+}
+
+test('guide: both pages, the picture at its design width, Esc and the home button', async () => {
+    const page = await openHome();
+    await openGuide(page);
+    assert.equal(await state(page, 'mode'), 'guide');
+    assert.deepEqual(await visibleOverlays(page), ['guideScreen']);
+    assert.equal(await text(page, 'tutKeys0'), 'D F J K');
+    assert.equal(await page.locator('#guidePrev').isVisible(), false);
+    assert.equal(await text(page, 'guideNext'), '下一步');
+    const box = await page.locator('#guideCanvas').boundingBox();
+    assert.deepEqual([box.width, box.height], [430, 378]);
+    assert.deepEqual(
+        await page.evaluate(() => [guideCanvas.width, guideCanvas.height]),
+        [430, 378],
+    );
+
+    await page.locator('#guideNext').click();
+    assert.equal(await page.locator('#guidePage0').isVisible(), false);
+    assert.equal(await page.locator('#guidePage1').isVisible(), true);
+    assert.equal(await page.locator('#guidePrev').isVisible(), true);
+    assert.equal(await text(page, 'guideNext'), '开始练习');
+    await page.keyboard.press('Escape');
+    assert.equal(await state(page, 'mode'), 'home');
+    assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
+
+    await openGuide(page);
+    assert.equal(await page.locator('#guidePage0').isVisible(), true, 'always opens at page 0');
+    await page.getByRole('button', { name: '返回主页' }).click();
+    assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
+    assert.deepEqual(page.errors, []);
+});
+
+test('guide: the picture follows a resize, and a narrow one is taller than wide', async () => {
+    const page = await openHome();
+    await openGuide(page);
+    await page.setViewportSize({ width: 360, height: 720 });
+    await page.waitForFunction(() => {
+        const c = document.getElementById('guideCanvas');
+        return Math.round(c.getBoundingClientRect().width) < 320 && c.width === Math.round(c.getBoundingClientRect().width);
+    });
+    const { w, cssH } = await page.evaluate(() => {
+        const r = document.getElementById('guideCanvas').getBoundingClientRect();
+        return { w: Math.round(r.width), cssH: r.height };
+    });
+    assert.equal(cssH, Math.round(w * 1.05));
+    assert.deepEqual(page.errors, []);
+});
+
+test('rebound keys A S K L show in the legend, the tips, the picture and play the lanes', async () => {
+    const page = await openHome({ keys: ['KeyA', 'KeyS', 'KeyK', 'KeyL'] });
+    await openGuide(page);
+    assert.equal(await text(page, 'tutKeys0'), 'A S K L');
+    assert.deepEqual(await page.locator('#tutKeys b').allTextContents(), ['A', 'S', 'K', 'L']);
+    assert.equal(await text(page, 'tutKeys'), 'A S K L');
+    const drawn = await page.evaluate(() => window.__drawn);
+    assert.deepEqual(
+        drawn.filter((t) => /^[A-Z]$/.test(t)),
+        ['A', 'S', 'K', 'L'],
+    );
+});
+
+// Layout of a 1280×720 window: lanes 126 px wide from x 388, judgement line at 0.82 of the height.
+const LANE_X = (lane) => 388 + lane * 126 + 63;
+const JUDGE_Y = 0.82 * 720;
+
+test('tutorial run: the beam, real presses on the first notes, and the step card', async () => {
+    const page = await openHome();
+    await startTutorialRun(page);
+    assert.equal(await state(page, 'tut'), true);
+    assert.deepEqual(await visibleOverlays(page), []);
+    const end = await page.evaluate(() => window.VELOXAT.end);
+    assert.ok(Math.abs(end - 39.91) < 1e-3);
+
+    // Just above the judgement line in lane 0 (the first note's) and lane 2: the beam tints
+    // only lane 0, and only once the note is less than 1.9 s away.
+    const spots = [LANE_X(0), LANE_X(2)].map((x) => [x, JUDGE_Y - 15]);
+    // Both late in a beat, four beats apart, where the field's beat pulse has died down; the
+    // later one 1.02 s before the note (beam at full strength, the note still near the top).
+    const [[off0], [off2]] = await probe(page, FIRST_NOTE - 6.1 * BEAT, spots);
+    const [[on0], [on2]] = await probe(page, FIRST_NOTE - 2.1 * BEAT, spots);
+    const rise = (a, b) => [b[1] - a[1], b[2] - a[2]];
+    const [g0, b0] = rise(off0, on0);
+    const [g2, b2] = rise(off2, on2);
+    const msg = `lane 0 ${off0} → ${on0}, lane 2 ${off2} → ${on2}`;
+    assert.ok(g0 - g2 >= 20 && b0 - b2 >= 20, msg);
+    assert.ok(Math.abs(on0[0] - off0[0] - (on2[0] - off2[0])) < 15, 'cyan adds little red: ' + msg);
+
+    // Presses of D right on the first two notes of lane 0.
+    for (const t of [FIRST_NOTE, FIRST_NOTE + 2 * BEAT]) {
+        await page.evaluate((t) => window.VELOXAT.skip(t - 0.6), t);
+        await page.waitForFunction((t) => window.VELOXA.songTime >= t - 0.02, t, { polling: 'raf' });
+        await page.keyboard.press('KeyD');
+    }
+    const judged = await page.evaluate(() => window.VELOXA.notes.slice(0, 2).map((n) => n.res));
+    assert.ok(judged.every((r) => ['perfect', 'great', 'good'].includes(r)), judged.join());
+    assert.equal(await state(page, 'combo'), 2);
+
+    // The card's title line: bright while step 1 shows, dark before it fades in.
+    const titleRow = [[520, 205, 240, 24]];
+    const bright = (px) => px.filter(([r, g, b]) => r + g + b > 600).length;
+    const [before] = await probe(page, FIRST_NOTE - 0.9, titleRow);
+    const [during] = await probe(page, FIRST_NOTE + 1.0, titleRow);
+    assert.ok(bright(during) > 40, `card text pixels ${bright(during)}`);
+    assert.ok(bright(before) < 5, `no card yet: ${bright(before)}`);
+    assert.deepEqual(page.errors, []);
+});
+
+test('autoplay clears the tutorial; retry starts it again and home leaves it', async () => {
+    const page = await openHome({ auto: true });
+    await startTutorialRun(page);
+    await page.evaluate(() => window.VELOXAT.skip(39.5));
+    await page.waitForFunction(() => window.VELOXA.mode === 'result', null, { timeout: 5000 });
+    assert.ok((await state(page, 'songTime')) > 39.91);
+    assert.equal(await text(page, 'gradeLabel'), 'TUTORIAL CLEAR');
+    assert.equal(await text(page, 'rDiff'), '教学');
+    assert.equal(await text(page, 'rScore'), '1,000,000');
+    assert.equal(await page.locator('#rSong').isVisible(), false);
+    assert.equal(await page.locator('#pauseBtn').isVisible(), false);
+    assert.equal(await page.evaluate(() => localStorage.getItem('veloxa.best.v1')), null);
+    assert.equal(
+        await page.evaluate(() => [...document.querySelectorAll('audio')].some((a) => !a.paused)),
+        false,
+        'no result music',
+    );
+
+    await page.getByRole('button', { name: '再练一次' }).click();
+    assert.equal(await state(page, 'mode'), 'playing');
+    assert.equal(await state(page, 'tut'), true);
+    assert.ok((await state(page, 'songTime')) < 0, 'a new lead-in');
+    assert.equal(await page.evaluate(() => window.VELOXA.notes.filter((n) => n.judged).length), 0);
+
+    await page.evaluate(() => window.VELOXAT.skip(39.95));
+    await page.waitForFunction(() => window.VELOXA.mode === 'result');
+    await page.getByRole('button', { name: '返回主页' }).click();
+    assert.equal(await state(page, 'mode'), 'home');
+    assert.equal(await state(page, 'tut'), false);
+    assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
+    assert.deepEqual(page.errors, []);
+});
