@@ -93,6 +93,12 @@ test('guide: both pages, the picture at its design width, Esc and the home butto
 
     await openGuide(page);
     assert.equal(await page.locator('#guidePage0').isVisible(), true, 'always opens at page 0');
+    await page.evaluate(() => window.VELOXAT.guidePage(1));
+    assert.equal(await page.locator('#guidePage1').isVisible(), true, 'the test handle turns pages');
+    assert.deepEqual(
+        await page.evaluate(() => [window.VELOXAT.chart().length, window.VELOXAT.stages.length]),
+        [36, 4],
+    );
     await page.getByRole('button', { name: '返回主页' }).click();
     assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
     assert.deepEqual(page.errors, []);
