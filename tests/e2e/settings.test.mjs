@@ -187,25 +187,38 @@ test('a run with rebound keys is judged on the new keys', async () => {
     assert.deepEqual(page.errors, []);
 });
 
-// Distance above the judgement line of the lane-0 note at song time t, read from the canvas.
-async function measureNoteLift(page, t) {
-    return page.evaluate((t) => {
-        const S = window.VELOXA;
-        const canvas = document.getElementById('game');
-        const W = innerWidth;
-        const H = innerHeight;
-        const laneW = Math.min(126, Math.max(52, W * 0.185));
-        const x = Math.round(((W - 4 * laneW) / 2 + laneW / 2) * (canvas.width / W));
-        const judgeY = H * 0.82;
-        const col = canvas.getContext('2d').getImageData(x, 0, 1, canvas.height).data;
-        const scale = canvas.height / H;
-        const rows = [];
-        for (let y = 0; y < (judgeY - 30) * scale; y++) {
-            const [r, g, b] = col.slice(y * 4, y * 4 + 3);
-            if (g > 170 && b > 200 && r < 170) rows.push(y / scale);
-        }
-        return { rows, lift: (t - S.songTime), judgeY };
-    }, t);
+// Lane-0 colour rows above the judgement line, read from the canvas together with the song
+// time they were drawn at, while the note at song time t is 0.25 to 0.55 s ahead. The canvas
+// and VELOXA.songTime are read in one task, so they belong to the same frame; when the clock has
+// run past the window, it is moved back.
+async function noteRowsAhead(page, t) {
+    const handle = await page.waitForFunction(
+        (t) => {
+            const S = window.VELOXA;
+            if (S.songTime > t - 0.25) {
+                window.VELOXAT.skip(t - 0.5);
+                return null;
+            }
+            if (S.songTime < t - 0.55) return null;
+            const canvas = document.getElementById('game');
+            const W = innerWidth;
+            const H = innerHeight;
+            const laneW = Math.min(126, Math.max(52, W * 0.185));
+            const x = Math.round(((W - 4 * laneW) / 2 + laneW / 2) * (canvas.width / W));
+            const judgeY = H * 0.82;
+            const col = canvas.getContext('2d').getImageData(x, 0, 1, canvas.height).data;
+            const scale = canvas.height / H;
+            const rows = [];
+            for (let y = 0; y < (judgeY - 30) * scale; y++) {
+                const [r, g, b] = col.slice(y * 4, y * 4 + 3);
+                if (g > 170 && b > 200 && r < 170) rows.push(y / scale);
+            }
+            return { rows, lift: t - S.songTime, judgeY };
+        },
+        t,
+        { polling: 'raf' },
+    );
+    return handle.jsonValue();
 }
 
 test('the speed slider sets the next run speed, saved only on release', async () => {
@@ -227,13 +240,8 @@ test('the speed slider sets the next run speed, saved only on release', async ()
         const i = lane0.findIndex((n, i) => !n.isHold && n.t > 2 && (!lane0[i + 1] || lane0[i + 1].t - n.t > 1.8) && (i === 0 || n.t - (lane0[i - 1].end ?? lane0[i - 1].t) > 0.6));
         return lane0[i].t;
     });
-    await page.evaluate((s) => window.VELOXAT.skip(s), t - 0.45);
-    await page.waitForFunction((s) => window.VELOXA.songTime >= s, t - 0.45);
-    await page.keyboard.press('Escape');
-    await page.waitForFunction(() => window.VELOXA.mode === 'paused');
-    await page.waitForTimeout(100);
-    const m = await measureNoteLift(page, t);
-    assert.ok(m.lift > 0.2, `note still ahead (${m.lift})`);
+    await page.evaluate((s) => window.VELOXAT.skip(s), t - 0.5);
+    const m = await noteRowsAhead(page, t);
     const pxPerSec = (speed) => (m.judgeY + 90) / (1.55 / speed);
     const expected = m.judgeY - m.lift * pxPerSec(2);
     const near = m.rows.filter((y) => Math.abs(y - expected) < 30);
