@@ -5,6 +5,7 @@
 #include "music/rng.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace foundry {
 
@@ -20,24 +21,37 @@ struct MotifNote {
 
 using Motif = std::vector<MotifNote>;
 
-double metricWeight(int s) {
-    return s % 16 == 0 ? 1.0 : s % 8 == 0 ? 0.85 : s % 4 == 0 ? 0.65 : s % 2 == 0 ? 0.4 : 0.18;
+// One-bar rhythm cells in sixteenths, sparse to dense; the melody is built from two of them.
+const std::vector<std::string>& cellsOf(int density, bool fine) {
+    static const std::vector<std::vector<std::string>> even = {
+        {"x.......x.......", "x...........x...", "x.....x.........", "x.......x...x..."},
+        {"x...x...x.x.....", "x.x.....x...x...", "x...x.x.....x...", "x.....x.x...x..."},
+        {"x.x.x...x.x.x...", "x...x.x.x.x.x...", "x.x.x.x.x...x...", "x.x...x.x.x.x.x."},
+    };
+    static const std::vector<std::vector<std::string>> odd = {
+        {"x......x........", "x.....x.....x...", "x..x....x.......", "x.......x..x...."},
+        {"x..x..x...x.....", "x...x..x..x.....", "x..x..x.x.......", "x.x..x..x...x..."},
+        {"x..x..x.x.x.x...", "x.xx.x.xx.x.....", "x..x..x...x.x.x.", "x.x.xx.x..x.x..."},
+    };
+    return (fine ? odd : even)[std::size_t(density)];
 }
 
 Motif makeMotif(Rng& r, double density, bool fine, bool legato, bool cadence) {
-    std::vector<int> onsets = {0};
-    const int cellEnd = cadence ? 24 : 32;
-    for (int s = 1; s < cellEnd; ++s) {
-        if (!fine && s % 2) {
-            continue;
-        }
-        if (chance(r, std::min(0.95, density * metricWeight(s) * 1.6))) {
+    const int level = density < 0.28 ? 0 : density < 0.5 ? 1 : 2;
+    // The first bar sets the figure; the second answers it a little lighter.
+    const std::string first = pick(r, cellsOf(level, fine && chance(r, 0.6)));
+    const std::string second =
+        pick(r, cellsOf(std::max(0, level - (chance(r, 0.5) ? 1 : 0)), fine && chance(r, 0.5)));
+    std::vector<int> onsets;
+    for (int s = 0; s < 32; ++s) {
+        const char c = s < 16 ? first[std::size_t(s)] : second[std::size_t(s - 16)];
+        if (c == 'x' && (!cadence || s < 24)) {
             onsets.push_back(s);
         }
     }
     Motif m;
-    static const std::vector<int> up = {1, 1, 2, 1, 3, -1, 2, 0};
-    static const std::vector<int> down = {-1, -1, -2, -1, -3, 1, -2, 0};
+    static const std::vector<int> up = {1, 1, 2, 1, 3, -1, 2, 1};
+    static const std::vector<int> down = {-1, -1, -2, -1, -3, 1, -2, -1};
     for (std::size_t i = 0; i < onsets.size(); ++i) {
         const int end = i + 1 < onsets.size() ? onsets[i + 1] : 32;
         MotifNote n;
@@ -51,6 +65,17 @@ Motif makeMotif(Rng& r, double density, bool fine, bool legato, bool cadence) {
         m.back().len = 32 - m.back().at - 1; // the phrase's last note rings to the bar line
     }
     return m;
+}
+
+// The nearest chord tone strictly above (dir 1) or below (dir -1) from; from itself if none.
+int nextChordTone(const Key& key, const Chord& c, int from, int dir, int lo, int hi) {
+    const auto classes = chordClasses(key, c);
+    for (int m = from + dir; m >= lo && m <= hi; m += dir) {
+        if (std::find(classes.begin(), classes.end(), ((m % 12) + 12) % 12) != classes.end()) {
+            return m;
+        }
+    }
+    return from;
 }
 
 struct Line {
@@ -76,6 +101,13 @@ struct Line {
             }
             if (int(n.at) % 4 == 0) {
                 p = nearestChordTone(key, c, p, lo, hi);
+                if (p == pitch && n.move != 0) {
+                    const int dir = n.move > 0 ? 1 : -1;
+                    p = nextChordTone(key, c, pitch, dir, lo, hi);
+                    if (p == pitch) { // against the edge of the range: turn back
+                        p = nextChordTone(key, c, pitch, -dir, lo, hi);
+                    }
+                }
             }
             if (cadence && i + 1 == m.size()) {
                 // Home to the tonic where the chord holds it, else to the chord's root.
