@@ -137,8 +137,10 @@ function deleteSelected() {
 }
 
 // Acts whatever element has the focus, the workshop's own boxes included.
+// An event another handler already acted on is not ours: the Escape that left the loading
+// screen for the workshop must not also leave the workshop.
 export function wsKey(e) {
-    if (S.mode !== 'workshop') return;
+    if (S.mode !== 'workshop' || e.defaultPrevented) return;
     const code = e.code;
     if (code === 'Delete' || code === 'Backspace') {
         if (deleteSelected()) e.preventDefault();

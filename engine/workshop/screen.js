@@ -8,6 +8,7 @@ import { wsChanged, wsDraw } from './draw.js';
 import { wsEndDrag, installEditing } from './editing.js';
 import { installScrollbar } from './scrollbar.js';
 import { installFiles } from './files.js';
+import { wsTrial } from './trial.js';
 
 const DRAFT_KEY = 'veloxa.ws.draft.v1';
 
@@ -57,6 +58,7 @@ export function installWorkshop() {
     window.VELOXAW = WS;
     if (PAGE.hub) onClick('btnWorkshop', wsOpen);
     onClick('wsBack', wsClose);
+    onClick('wsTrial', wsTrial);
     onClick('wsLeaveYes', wsLeave);
     onClick('wsLeaveNo', wsCancelLeave);
     installControls();
