@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, HUB, PACKS, state, visibleOverlays } from './harness.mjs';
-import { startFixtureRun, skipTo, FIXTURE_ID } from './run-fixture.mjs';
+import { startFixtureRun, openWithAudio, freezeAt, skipTo, FIXTURE_ID } from './run-fixture.mjs';
 
 const PACK = `/app/${PACKS[2]}/`;
 const BEST_KEY = 'veloxa.best.v1';
@@ -47,8 +47,13 @@ test('Esc pauses with the clock stopped; the resume countdown runs on frames and
     await sleep(1000);
     assert.equal(await state(page, 'mode'), 'paused', 'still counting down');
     assert.equal(await state(page, 'songTime'), frozen, 'the countdown does not move song time');
-    await page.waitForFunction(() => window.VELOXA.mode === 'playing', null, { timeout: 8000 });
-    assert.ok(Math.abs((await state(page, 'songTime')) - frozen) < 0.2);
+    // Song time on the first frame seen in play again: where the pause left it.
+    const resumedAt = await page.waitForFunction(
+        () => window.VELOXA.mode === 'playing' && window.VELOXA.songTime,
+        null,
+        { timeout: 8000 },
+    );
+    assert.ok(Math.abs((await resumedAt.jsonValue()) - frozen) < 0.1);
     assert.equal(await pauseBtnShown(page), true);
     assert.deepEqual(page.errors, []);
 });
@@ -66,19 +71,18 @@ test('a hidden page pauses the run; shown again it stays on the pause screen', a
 const best = (page) => page.evaluate((id) => window.VELOXAT.getBest(id, 'easy'), FIXTURE_ID);
 
 test('results: texts of the run, a best saved only when better and never for autoplay', async () => {
-    const page = await h.open(PACK);
+    const page = await openWithAudio(h, PACK);
     await startFixtureRun(page, [
         [4, 0],
         [6, 1],
     ]);
-    await skipTo(page, 4);
+    await freezeAt(page, 4);
     await page.keyboard.press('KeyD');
     await page.evaluate(() => window.VELOXAT.finishNow());
     assert.equal(await state(page, 'mode'), 'result');
     assert.deepEqual(await visibleOverlays(page), ['resultScreen']);
     assert.equal(await pauseBtnShown(page), false);
-    const grade = await state(page, 'score').then((s) => s);
-    assert.equal(grade, 500000);
+    assert.deepEqual(await state(page, 'counts'), { perfect: 1, great: 0, good: 0, miss: 0 });
     assert.equal(await text(page, 'grade'), 'D');
     assert.equal(await page.locator('#gradeFc').isVisible(), true);
     assert.equal(await text(page, 'gradeLabel'), 'NEW RECORD');
@@ -123,11 +127,12 @@ test('results: texts of the run, a best saved only when better and never for aut
 });
 
 test('the run ends by itself 1.2 s after its length', async () => {
-    const page = await h.open(PACK);
+    const page = await openWithAudio(h, PACK);
     await startFixtureRun(page, [[2, 0]], { dur: 5 });
-    await skipTo(page, 6.0);
+    await freezeAt(page, 6.19);
     assert.equal(await state(page, 'mode'), 'playing');
-    await page.waitForFunction(() => window.VELOXA.mode === 'result', null, { timeout: 5000 });
+    await freezeAt(page, 6.21);
+    assert.equal(await state(page, 'mode'), 'result');
     assert.equal(await text(page, 'rMiss'), '1');
 });
 
@@ -175,18 +180,7 @@ test('"退出" on a pack page loads the hub, which opens at home', async () => {
 });
 
 test('on the hub "退出" returns home and closes the audio graph; the next visit builds a new one', async () => {
-    const page = await h.newPage();
-    await page.addInitScript(() => {
-        const Real = window.AudioContext;
-        const made = [];
-        Object.defineProperty(window, '__contexts', { value: made });
-        window.AudioContext = function (...args) {
-            const c = new Real(...args);
-            made.push(c);
-            return c;
-        };
-    });
-    await page.goto(`${h.base}/app/${HUB}/`);
+    const page = await openWithAudio(h, `/app/${HUB}/`);
     await page.click('#btnStart');
     assert.equal(await state(page, 'mode'), 'select');
     await startFixtureRun(page, [[4, 0]]);

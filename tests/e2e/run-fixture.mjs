@@ -38,6 +38,30 @@ export function fixtureSong(easy, extra = {}) {
     };
 }
 
+// Keeps every audio context the page makes, so a test can stop its clock. Call before goto.
+export function captureAudio(page) {
+    return page.addInitScript(() => {
+        const Real = window.AudioContext;
+        const made = [];
+        Object.defineProperty(window, '__contexts', { value: made });
+        window.AudioContext = function (...args) {
+            const c = new Real(...args);
+            made.push(c);
+            return c;
+        };
+    });
+}
+
+// Stops the audio clock and sets song time to sec, so a key sent afterwards is judged at
+// exactly sec however long it takes to arrive. A hit sound starts the clock again.
+export async function freezeAt(page, sec) {
+    await page.evaluate(async (s) => {
+        await window.__contexts.at(-1).suspend();
+        window.VELOXAT.skip(s);
+    }, sec);
+    await page.waitForFunction((s) => Math.abs(window.VELOXA.songTime - s) < 1e-6, sec);
+}
+
 // Puts the song first in the catalogue, loads its music, and starts it once it is decoded.
 // The click gives the page the user activation its audio context needs.
 export async function startFixtureRun(page, easy, extra) {
@@ -58,10 +82,23 @@ export async function startFixtureRun(page, easy, extra) {
     await page.waitForFunction(() => window.VELOXA.songTime > -2.2);
 }
 
-// Moves song time to sec and waits for a frame that has read it.
+// Moves song time to sec with the clock running (started again if a freeze stopped it), and
+// waits for a frame that has read it.
 export async function skipTo(page, sec) {
-    await page.evaluate((s) => window.VELOXAT.skip(s), sec);
+    await page.evaluate(async (s) => {
+        const c = window.__contexts && window.__contexts.at(-1);
+        if (c && c.state === 'suspended') await c.resume();
+        window.VELOXAT.skip(s);
+    }, sec);
     await page.waitForFunction((s) => window.VELOXA.songTime >= s, sec);
+}
+
+// A fresh page at path whose audio contexts the test can reach.
+export async function openWithAudio(h, path) {
+    const page = await h.newPage();
+    await captureAudio(page);
+    await page.goto(h.base + path);
+    return page;
 }
 
 export const notes = (page) => page.evaluate(() => window.VELOXA.notes);
