@@ -34,6 +34,14 @@ function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
+// The expert chart with the most notes; ties go to the one with more judgement units (holds
+// count twice), then to the shorter song.
+function denser(a, b) {
+  if (a.n !== b.n) return a.n > b.n;
+  if (a.units !== b.units) return a.units > b.units;
+  return a.dur < b.dur;
+}
+
 async function densest(h) {
   let best = null;
   for (const id of PACKS) {
@@ -42,9 +50,13 @@ async function densest(h) {
     const found = await page.evaluate(() =>
       window.VELOXAT.songs
         .filter((s) => s.charts && s.charts.expert)
-        .map((s) => ({ id: s.id, title: s.title, dur: s.dur, n: s.charts.expert.length })),
+        .map((s) => {
+          const chart = s.charts.expert;
+          const units = chart.length + chart.filter((c) => c.length > 2).length;
+          return { id: s.id, title: s.title, dur: s.dur, n: chart.length, units };
+        }),
     );
-    for (const s of found) if (!best || s.n > best.n) best = { ...s, pack: id };
+    for (const s of found) if (!best || denser(s, best)) best = { ...s, pack: id };
     await page.context().close();
   }
   return best;
@@ -107,7 +119,7 @@ try {
   console.log(
     JSON.stringify(
       {
-        song: { pack: song.pack, id: song.id, title: song.title, notes: song.n, dur: song.dur },
+        song: { pack: song.pack, id: song.id, title: song.title, notes: song.n, units: song.units, dur: song.dur },
         chordHint: hint,
         deviceScaleFactor: dpr,
         frames: sorted.length,

@@ -28,10 +28,16 @@ export function clearTextCache() {
     textCacheN = 0;
 }
 
-// A clear canvas of at least sw × sh device pixels, its context scaled by DPR.
+// A clear canvas of at least sw × sh device pixels, its context scaled by DPR. A spare that fits
+// is only cleared; failing that any spare is resized: a canvas is made only when none is spare,
+// so the cache's bound also bounds the canvases.
 function textCanvas(sw, sh) {
     const i = spare.findIndex((c) => c.width >= sw && c.height >= sh);
-    const canvas = i >= 0 ? spare.splice(i, 1)[0] : newCanvas(stepUp(sw), stepUp(sh));
+    const canvas = i >= 0 ? spare.splice(i, 1)[0] : (spare.pop() ?? newCanvas(1, 1));
+    if (i < 0) {
+        canvas.width = stepUp(sw);
+        canvas.height = stepUp(sh);
+    }
     const g = canvas.getContext('2d');
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.clearRect(0, 0, canvas.width, canvas.height);

@@ -36,7 +36,8 @@ test('the cache never holds more than 91 images and empties at a resize', () => 
     const sizes = [];
     const made = [];
     for (let i = 0; i < 200; i++) {
-        glowText(String(i), FONT, '#fff', 10);
+        // Two sizes, so some spares are too small for the next text.
+        glowText(String(i), i % 3 ? FONT : '700 44px Rajdhani, Noto Sans SC, sans-serif', '#fff', 10);
         sizes.push(textCacheSize());
         made.push(canvases.length);
     }
@@ -45,6 +46,7 @@ test('the cache never holds more than 91 images and empties at a resize', () => 
     assert.equal(sizes[91], 1);
     // Emptied entries hand their canvases on: the second batch of 91 texts makes no canvas.
     assert.equal(made[181], made[90]);
+    assert.ok(made[199] - made[0] <= 91, 'no more canvases than the cache holds');
     useWindow(1280, 720);
     assert.equal(textCacheSize(), 0);
 });
