@@ -181,15 +181,4 @@ void writeHarmony(const Arrangement& a, std::vector<Event>& out) {
     }
 }
 
-void writeEffects(const Arrangement& a, std::vector<Event>& out) {
-    for (const Part& p : a.parts) {
-        if (p.kind == K::Build) {
-            addNote(out, a.grid, p.firstBar, 0, p.bars * 16 - 0.25, 0, 0.8f, Voice::Fx);
-        }
-        if (isPeak(p.kind) && p.firstBar > 0) {
-            addNote(out, a.grid, p.firstBar, 0, 16, 1, 0.9f, Voice::Fx);
-        }
-    }
-}
-
 } // namespace foundry
