@@ -175,12 +175,23 @@ describe('editing', () => {
     await page.mouse.click(track.x + track.width / 2, track.y + track.height - 2);
     assert.equal(await ws(page, 't'), 0, 'a press at the bottom of the track jumps to the start');
     assert.deepEqual(await notesOf(page), [], 'presses on the bar never reach the timeline');
+
+    await page.setViewportSize({ width: 1000, height: 640 });
+    await page.waitForFunction(() => {
+      const c = document.getElementById('wsCanvas');
+      return c.width === Math.round(c.clientWidth * Math.min(2, devicePixelRatio)) && c.clientWidth < 1000;
+    });
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });
 
   test('the keyboard acts from inside the text boxes; BPM typed key by key keeps the last valid value', async () => {
-    const page = await openWorkshop();
+    const page = await h.open(`/app/${HUB}/`);
+    await waitForBoot(page);
+    await page.evaluate(() => localStorage.setItem('veloxa.ws.draft.v1', '{"notes":[[1,1]]}'));
+    await page.click('#btnWorkshop');
+    assert.equal(await page.evaluate(() => localStorage.getItem('veloxa.ws.draft.v1')), null, 'opening removes the draft entry');
+    assert.deepEqual(await notesOf(page), []);
     await clickAt(page, 1, 0.5);
     await page.click('#wsSong');
     await page.keyboard.press('Backspace');
@@ -247,6 +258,15 @@ describe('chart files', () => {
     await page.click('#wsExport');
     assert.equal(await text(page, '#wsHint'), '还没导入音乐，没东西可内嵌');
     await page.uncheck('#wsEmbed');
+    await page.click('#wsEmbedInfo');
+    assert.equal(await text(page, '#wsEmbedModal .ws-modal-title'), '内嵌音乐说明');
+    await page.click('#wsEmbedModal .ws-modal-card p');
+    assert.equal(await isShown(page, '#wsEmbedModal'), true, 'a click inside the box keeps it');
+    await page.click('#wsEmbedClose');
+    assert.equal(await isShown(page, '#wsEmbedModal'), false);
+    await page.click('#wsEmbedInfo');
+    await page.mouse.click((await page.locator('#wsEmbedModal').boundingBox()).x + 5, (await page.locator('#wsEmbedModal').boundingBox()).y + 5);
+    assert.equal(await isShown(page, '#wsEmbedModal'), false, 'a click on the dimmed area closes it');
 
     await loadTone(page);
     await drawHold(page, 3, 2, 2.5);
