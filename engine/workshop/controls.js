@@ -5,7 +5,7 @@ import { wsChanged } from './draw.js';
 const HINT_MS = 2200;
 const TEXT_FIELDS = { wsFile: 'file', wsSong: 'songTitle', wsSinger: 'singer', wsCharter: 'charter' };
 // Strips over the timeline; only one shows at a time.
-export const STRIPS = ['wsConfirm', 'wsLeave'];
+const STRIPS = ['wsConfirm', 'wsLeave'];
 
 let hintTimer = null;
 

@@ -10,7 +10,7 @@ import { wsHint, wsSyncControls } from './controls.js';
 import { wsChanged } from './draw.js';
 import { wsEndDrag } from './editing.js';
 
-export const WS_SONG_ID = '__ws';
+const WS_SONG_ID = '__ws';
 
 // Built afresh for each trial; never listed, no audio path, no best record.
 export function wsTrialSong() {
