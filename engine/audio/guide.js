@@ -15,6 +15,7 @@ const DESIGN_W = 430;
 const MIN_W = 40;
 const NARROW_W = 320;
 const RATIO_CAP = 2;
+const PICTURE_FONTS = ['700 10px Rajdhani', '500 10px Orbitron', '600 10px Orbitron'];
 
 const $ = (id) => document.getElementById(id);
 
@@ -53,8 +54,21 @@ export function renderGuidePage() {
     if (p1) p1.classList.toggle('hidden', first);
     if (prev) prev.classList.toggle('hidden', first);
     if (next) next.textContent = first ? '下一步' : '开始练习';
+    if (!first) return;
     // After layout, so the picture is drawn at the canvas's final width.
-    if (first) setTimeout(drawGuideCanvas, SHOW_REDRAW_MS);
+    setTimeout(drawGuideCanvas, SHOW_REDRAW_MS);
+    redrawWithFonts();
+}
+
+// The picture's fonts may first be asked for by the picture itself: draw again once they are in.
+function redrawWithFonts() {
+    const fonts = document.fonts;
+    if (!fonts || typeof fonts.load !== 'function') return;
+    Promise.all(PICTURE_FONTS.map((f) => fonts.load(f)))
+        .then(() => {
+            if (S.mode === 'guide' && guidePage === 0) drawGuideCanvas();
+        })
+        .catch(() => {});
 }
 
 export function closeGuide() {
@@ -75,6 +89,8 @@ export function guideGeometry(width) {
         w,
         h,
         k,
+        // A design-width length at this width, in whole pixels.
+        u: (v) => Math.round(v * k),
         pad,
         hudR: w - pad - Math.round(14 * k),
         fx,
@@ -120,7 +136,8 @@ function circle(g, x, y, r) {
     g.arc(x, y, r, 0, Math.PI * 2);
 }
 
-const font = (weight, px, family) => `${weight} ${px}px ${family}, sans-serif`;
+// A font whose design-width size is scaled to the picture: weight, size at 430 px, family.
+const font = (m, weight, size, family) => `${weight} ${m.u(size)}px ${family}, sans-serif`;
 
 function drawBackdrop(g, m) {
     const { w, h, fx, L, line } = m;
@@ -151,20 +168,20 @@ function drawBackdrop(g, m) {
         g.lineTo(fx + i * L + 0.5, line);
         g.stroke();
     }
-    const k = m.k;
-    text(g, 'CREDITS   ·   EXPERT', w / 2, m.pad + Math.round(6 * k), font(600, Math.round(9 * k), 'Orbitron'), 'rgba(160,205,245,0.5)');
+    const songFont = font(m, 600, 9, 'Orbitron');
+    text(g, 'CREDITS   ·   EXPERT', w / 2, m.pad + m.u(6), songFont, 'rgba(160,205,245,0.5)');
 }
 
 function drawSampleNotes(g, m) {
-    const { k, fx, L } = m;
-    const ph = Math.max(9, Math.round(11 * k));
+    const { u, fx, L } = m;
+    const ph = Math.max(9, u(11));
     for (const [lane, y] of [
         [3, m.y1],
         [2, m.y2],
     ]) {
         const c = LANE_COLORS[lane];
-        const x = fx + lane * L + Math.round(7 * k);
-        const pw = L - Math.round(14 * k);
+        const x = fx + lane * L + u(7);
+        const pw = L - u(14);
         rr2(g, x, y - ph / 2, pw, ph, ph / 2);
         g.fillStyle = rgba(c, 0.9);
         glow(g, c, 10);
@@ -180,7 +197,7 @@ function drawSampleNotes(g, m) {
     g.fill();
     noGlow(g);
     strokeBox(g, m.bx, m.tail, m.bw, m.head - m.tail, 4, rgba(c, 0.55));
-    const capH = Math.max(6, Math.round(7 * k));
+    const capH = Math.max(6, u(7));
     g.fillStyle = rgba(c, 0.95);
     for (const y of [m.tail, m.head]) {
         rr2(g, m.bx - 2, y - capH / 2, m.bw + 4, capH, 3);
@@ -189,7 +206,7 @@ function drawSampleNotes(g, m) {
 }
 
 function drawJudgeArea(g, m) {
-    const { k, fx, fw, L, line } = m;
+    const { u, fx, fw, L, line } = m;
     const grad = g.createLinearGradient(fx, 0, fx + fw, 0);
     grad.addColorStop(0, 'rgba(120,200,255,0.30)');
     grad.addColorStop(0.5, 'rgba(240,251,255,0.95)');
@@ -199,16 +216,17 @@ function drawJudgeArea(g, m) {
     noGlow(g);
 
     const labels = laneLabels();
-    const kh = Math.max(20, Math.round(24 * k));
-    const ky = line + Math.round(9 * k);
+    const kh = Math.max(20, u(24));
+    const ky = line + u(9);
     LANE_COLORS.forEach((c, i) => {
-        const kx = fx + i * L + Math.round(6 * k);
-        const kw = L - Math.round(12 * k);
+        const kx = fx + i * L + u(6);
+        const kw = L - u(12);
         rr2(g, kx, ky, kw, kh, 6);
         g.fillStyle = rgba(c, 0.14);
         g.fill();
         strokeBox(g, kx, ky, kw, kh, 6, rgba(c, 0.4));
-        text(g, labels[i], kx + kw / 2, ky + kh / 2, font(700, Math.round(11 * k), 'Rajdhani'), rgba(c, 0.9), 'center', 'middle');
+        const keyFont = font(m, 700, 11, 'Rajdhani');
+        text(g, labels[i], kx + kw / 2, ky + kh / 2, keyFont, rgba(c, 0.9), 'center', 'middle');
     });
 }
 
@@ -221,33 +239,35 @@ const PANEL_ROWS = [
 ];
 
 function drawHudSample(g, m) {
-    const { w, k, pad, hudR } = m;
+    const { w, u, pad, hudR } = m;
     glow(g, 'rgba(120,200,255,0.6)', 16);
-    text(g, '128', w / 2, m.cy, font(700, Math.round(30 * k), 'Rajdhani'), 'rgba(245,251,255,0.94)');
+    text(g, '128', w / 2, m.cy, font(m, 700, 30, 'Rajdhani'), 'rgba(245,251,255,0.94)');
     noGlow(g);
-    text(g, 'C O M B O', w / 2, m.cy + Math.round(13 * k), font(600, Math.round(8 * k), 'Orbitron'), 'rgba(150,200,255,0.55)');
+    const comboFont = font(m, 600, 8, 'Orbitron');
+    text(g, 'C O M B O', w / 2, m.cy + u(13), comboFont, 'rgba(150,200,255,0.55)');
 
-    const label = font(500, Math.round(8 * k), 'Orbitron');
-    text(g, 'SCORE', hudR, pad + Math.round(8 * k), label, 'rgba(150,190,235,0.55)', 'right');
-    text(g, 'ACCURACY', hudR, pad + Math.round(56 * k), label, 'rgba(150,190,235,0.55)', 'right');
+    const label = font(m, 500, 8, 'Orbitron');
+    text(g, 'SCORE', hudR, pad + u(8), label, 'rgba(150,190,235,0.55)', 'right');
+    text(g, 'ACCURACY', hudR, pad + u(56), label, 'rgba(150,190,235,0.55)', 'right');
     glow(g, 'rgba(120,220,255,0.55)', 10);
-    text(g, '128,260', hudR, pad + Math.round(30 * k), font(700, Math.round(21 * k), 'Rajdhani'), '#eaf7ff', 'right');
+    text(g, '128,260', hudR, pad + u(30), font(m, 700, 21, 'Rajdhani'), '#eaf7ff', 'right');
     noGlow(g);
-    text(g, '98.20%', hudR, pad + Math.round(74 * k), font(700, Math.round(16 * k), 'Rajdhani'), '#cfe9ff', 'right');
+    text(g, '98.20%', hudR, pad + u(74), font(m, 700, 16, 'Rajdhani'), '#cfe9ff', 'right');
 
-    const pw = Math.round(96 * k);
-    const rh = Math.round(14 * k);
-    const y0 = pad + Math.round(84 * k);
-    const ph = Math.round(14 * k) + 5 * rh;
+    const pw = u(96);
+    const rh = u(14);
+    const y0 = pad + u(84);
+    const ph = u(14) + 5 * rh;
     const panelX = hudR - pw;
     rr2(g, panelX, y0, pw, ph, 8);
     g.fillStyle = 'rgba(6,10,22,0.55)';
     g.fill();
     strokeBox(g, panelX + 0.5, y0 + 0.5, pw - 1, ph - 1, 8, 'rgba(120,170,255,0.16)');
     PANEL_ROWS.forEach(([name, count, colour], i) => {
-        const y = y0 + Math.round(10 * k) + i * rh;
-        text(g, name, panelX + Math.round(7 * k), y, font(500, Math.round(7 * k), 'Orbitron'), 'rgba(150,190,235,0.6)', 'left');
-        text(g, count, hudR - Math.round(6 * k), y + 1, font(700, Math.round(10 * k), 'Rajdhani'), colour, 'right');
+        const y = y0 + u(10) + i * rh;
+        const nameFont = font(m, 500, 7, 'Orbitron');
+        text(g, name, panelX + u(7), y, nameFont, 'rgba(150,190,235,0.6)', 'left');
+        text(g, count, hudR - u(6), y + 1, font(m, 700, 10, 'Rajdhani'), colour, 'right');
     });
 
     circle(g, m.px, m.py, m.pr);
@@ -257,22 +277,22 @@ function drawHudSample(g, m) {
     g.strokeStyle = 'rgba(130,190,255,0.36)';
     g.stroke();
     g.fillStyle = '#cfe9ff';
-    const barW = Math.round(3 * k);
-    const barH = Math.round(10 * k);
-    const top = m.py - Math.round(5 * k);
-    g.fillRect(m.px - Math.round(4 * k), top, barW, barH);
-    g.fillRect(m.px + Math.round(1.5 * k), top, barW, barH);
+    const barW = u(3);
+    const barH = u(10);
+    const top = m.py - u(5);
+    g.fillRect(m.px - u(4), top, barW, barH);
+    g.fillRect(m.px + u(1.5), top, barW, barH);
 }
 
 function drawBadge(g, m, n, [x, y], [from, to]) {
-    const k = m.k;
-    circle(g, x, y, Math.round(8.5 * k));
+    const u = m.u;
+    circle(g, x, y, u(8.5));
     g.fillStyle = 'rgba(10,16,30,0.96)';
     g.fill();
     g.lineWidth = 1;
     g.strokeStyle = 'rgba(120,210,255,0.85)';
     g.stroke();
-    text(g, String(n), x, y + 0.5, font(700, Math.round(10 * k), 'Rajdhani'), '#9fe4ff', 'center', 'middle');
+    text(g, String(n), x, y + 0.5, font(m, 700, 10, 'Rajdhani'), '#9fe4ff', 'center', 'middle');
     hLine(g, from, to, y, 1, 'rgba(120,200,255,0.5)');
     circle(g, to, y, 2);
     g.fillStyle = 'rgba(150,220,255,0.9)';
@@ -281,21 +301,21 @@ function drawBadge(g, m, n, [x, y], [from, to]) {
 
 // Each badge's centre and its leader's ends, in legend order.
 function badges(m) {
-    const { w, k, pad, fx, fw, L, line, hudR } = m;
-    const r9 = Math.round(9 * k);
-    const bx1 = fx + fw + Math.round(17 * k);
-    const bx2 = Math.max(14, fx - Math.round(18 * k));
+    const { w, k, u, pad, fx, fw, L, line, hudR } = m;
+    const r9 = u(9);
+    const bx1 = fx + fw + u(17);
+    const bx2 = Math.max(14, fx - u(18));
     const b5 = Math.round(w / 2 - 60 * k);
     const b6 = fx + 0.74 * fw;
-    const b7 = m.px + m.pr + Math.round(11 * k);
+    const b7 = m.px + m.pr + u(11);
     return [
-        [[bx1, line + Math.round(20 * k)], [bx1 - r9, fx + fw]],
+        [[bx1, line + u(20)], [bx1 - r9, fx + fw]],
         [[bx1, m.y1], [bx1 - r9, fx + 3 * L + 2]],
         [[bx2, Math.round((m.tail + m.head) / 2)], [bx2 + r9, m.bx]],
         [[bx2, line], [bx2 + r9, fx]],
-        [[b5, m.cy - Math.round(8 * k)], [b5 + r9, Math.round(w / 2 - 30 * k)]],
-        [[b6, pad + Math.round(40 * k)], [b6 + r9, hudR - Math.round(58 * k)]],
-        [[b7, m.py], [m.px + m.pr + Math.round(2 * k), m.px + m.pr]],
+        [[b5, m.cy - u(8)], [b5 + r9, Math.round(w / 2 - 30 * k)]],
+        [[b6, pad + u(40)], [b6 + r9, hudR - u(58)]],
+        [[b7, m.py], [m.px + m.pr + u(2), m.px + m.pr]],
     ];
 }
 
@@ -306,7 +326,7 @@ export function drawGuideCanvas() {
     const width = Math.round(cv.getBoundingClientRect().width);
     if (width < MIN_W) return;
     const base = guideGeometry(width);
-    const { w, h, k, line, L, pad } = base;
+    const { w, h, u, line, L, pad } = base;
     const r = Math.min(RATIO_CAP, window.devicePixelRatio || 1);
     cv.width = Math.round(w * r);
     cv.height = Math.round(h * r);
@@ -324,9 +344,9 @@ export function drawGuideCanvas() {
         tail: Math.round(line - 0.62 * h),
         head: Math.round(line - 0.18 * h),
         cy: Math.round(0.3 * h),
-        px: pad + Math.round(16 * k),
-        py: pad + Math.round(16 * k),
-        pr: Math.round(14 * k),
+        px: pad + u(16),
+        py: pad + u(16),
+        pr: u(14),
     };
     drawBackdrop(g, m);
     drawSampleNotes(g, m);

@@ -16,15 +16,20 @@ after(() => h?.close());
 
 const text = (page, id) => page.locator('#' + id).textContent();
 
-// A hub page whose storage holds `settings` before it boots; its canvas text draws are logged.
+// A hub page whose storage holds `settings` before it boots. The guide picture's texts are logged,
+// each with whether its font had loaded when it was drawn.
 async function openHome(settings) {
     const page = await h.newPage();
     await page.addInitScript((rec) => {
         if (rec) localStorage.setItem('veloxa.settings.v1', JSON.stringify(rec));
         window.__drawn = [];
+        window.__fontIn = [];
         const fillText = CanvasRenderingContext2D.prototype.fillText;
         CanvasRenderingContext2D.prototype.fillText = function (t, ...rest) {
-            if (this.canvas.id === 'guideCanvas') window.__drawn.push(String(t));
+            if (this.canvas.id === 'guideCanvas') {
+                window.__drawn.push(String(t));
+                window.__fontIn.push(document.fonts.check(this.font));
+            }
             return fillText.call(this, t, ...rest);
         };
     }, settings || null);
@@ -82,6 +87,12 @@ test('guide: both pages, the picture at its design width, Esc and the home butto
         [430, 378],
     );
 
+    // The picture ends up drawn in its own fonts, even if they were still loading at first.
+    await page.waitForFunction(() => {
+        const i = window.__drawn.lastIndexOf('128,260');
+        return i >= 0 && window.__fontIn[i];
+    });
+
     await page.locator('#guideNext').click();
     assert.equal(await page.locator('#guidePage0').isVisible(), false);
     assert.equal(await page.locator('#guidePage1').isVisible(), true);
@@ -126,11 +137,10 @@ test('rebound keys A S K L show in the legend, the tips, the picture and play th
     assert.equal(await text(page, 'tutKeys0'), 'A S K L');
     assert.deepEqual(await page.locator('#tutKeys b').allTextContents(), ['A', 'S', 'K', 'L']);
     assert.equal(await text(page, 'tutKeys'), 'A S K L');
-    const drawn = await page.evaluate(() => window.__drawn);
-    assert.deepEqual(
-        drawn.filter((t) => /^[A-Z]$/.test(t)),
-        ['A', 'S', 'K', 'L'],
-    );
+    // The key blocks' labels, from every drawing of the picture so far.
+    const letters = (await page.evaluate(() => window.__drawn)).filter((t) => /^[A-Z]$/.test(t));
+    assert.deepEqual(letters.slice(-4), ['A', 'S', 'K', 'L']);
+    assert.ok(letters.every((t) => 'ASKL'.includes(t)), letters.join());
 });
 
 // Layout of a 1280×720 window: lanes 126 px wide from x 388, judgement line at 0.82 of the height.
@@ -159,10 +169,13 @@ test('tutorial run: the beam, real presses on the first notes, and the step card
     assert.ok(g0 - g2 >= 20 && b0 - b2 >= 20, msg);
     assert.ok(Math.abs(on0[0] - off0[0] - (on2[0] - off2[0])) < 15, 'cyan adds little red: ' + msg);
 
-    // Presses of D right on the first two notes of lane 0.
+    // Presses of D on the first two notes of lane 0, sent just as each note reaches the line:
+    // presses are judged at the song time of the last frame, so one frame runs first.
     for (const t of [FIRST_NOTE, FIRST_NOTE + 2 * BEAT]) {
-        await page.evaluate((t) => window.VELOXAT.skip(t - 0.6), t);
-        await page.waitForFunction((t) => window.VELOXA.songTime >= t - 0.02, t, { polling: 'raf' });
+        await page.evaluate(async (t) => {
+            window.VELOXAT.skip(t - 0.05);
+            await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        }, t);
         await page.keyboard.press('KeyD');
     }
     const judged = await page.evaluate(() => window.VELOXA.notes.slice(0, 2).map((n) => n.res));
