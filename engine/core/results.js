@@ -25,8 +25,9 @@ export const DIFF_NAMES = { easy: '简单', normal: '普通', hard: '困难', ex
 // The count cells inside rJudges; their labels and colours stand in the markup.
 const JUDGE_IDS = { perfect: 'rPerfect', great: 'rGreat', good: 'rGood', miss: 'rMiss' };
 
+// Anything that is not a number (a hand-edited stored record) grades as the lowest row.
 export function gradeOf(score) {
-    return GRADE_ROWS.find(([min]) => score >= min)[1];
+    return (GRADE_ROWS.find(([min]) => score >= min) || GRADE_ROWS.at(-1))[1];
 }
 
 export function gradeColor(grade) {

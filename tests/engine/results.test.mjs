@@ -42,6 +42,8 @@ test('grades and their colours by score', () => {
         [600000, 'C', '#ff9bd2'],
         [599999, 'D', '#a8b3cf'],
         [0, 'D', '#a8b3cf'],
+        [undefined, 'D', '#a8b3cf'],
+        ['lots', 'D', '#a8b3cf'],
     ];
     for (const [score, grade, color] of cases) {
         assert.equal(R.gradeOf(score), grade, String(score));
