@@ -169,17 +169,23 @@ test('tutorial run: the beam, real presses on the first notes, and the step card
     assert.ok(g0 - g2 >= 20 && b0 - b2 >= 20, msg);
     assert.ok(Math.abs(on0[0] - off0[0] - (on2[0] - off2[0])) < 15, 'cyan adds little red: ' + msg);
 
-    // Presses of D on the first two notes of lane 0, sent just as each note reaches the line:
-    // presses are judged at the song time of the last frame, so one frame runs first.
+    // Presses of D on the first two notes of lane 0. Time jumps a second before each note and
+    // runs on, so the burst of song events handed over after a jump is played before the press;
+    // the press is sent a little early so that a slow moment of a loaded machine still lands it
+    // inside the window. The song time each press met is logged.
+    await page.evaluate(() => {
+        window.__pressedAt = [];
+        addEventListener('keydown', () => window.__pressedAt.push(window.VELOXA.songTime), true);
+    });
     for (const t of [FIRST_NOTE, FIRST_NOTE + 2 * BEAT]) {
-        await page.evaluate(async (t) => {
-            window.VELOXAT.skip(t - 0.05);
-            await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-        }, t);
+        await page.evaluate((t) => window.VELOXAT.skip(t - 1), t);
+        await page.waitForFunction((t) => window.VELOXA.songTime >= t - 0.12, t, { polling: 'raf' });
         await page.keyboard.press('KeyD');
     }
     const judged = await page.evaluate(() => window.VELOXA.notes.slice(0, 2).map((n) => n.res));
-    assert.ok(judged.every((r) => ['perfect', 'great', 'good'].includes(r)), judged.join());
+    const met = await page.evaluate(() => window.__pressedAt.map((t) => t.toFixed(3)));
+    const why = `${judged} at song times ${met}`;
+    assert.ok(judged.every((r) => ['perfect', 'great', 'good'].includes(r)), why);
     assert.equal(await state(page, 'combo'), 2);
 
     // The card's title line: bright while step 1 shows, dark before it fades in.
@@ -189,6 +195,15 @@ test('tutorial run: the beam, real presses on the first notes, and the step card
     const [during] = await probe(page, FIRST_NOTE + 1.0, titleRow);
     assert.ok(bright(during) > 40, `card text pixels ${bright(during)}`);
     assert.ok(bright(before) < 5, `no card yet: ${bright(before)}`);
+
+    // Restarting from the pause screen starts a new tutorial run.
+    await page.keyboard.press('Escape');
+    assert.equal(await state(page, 'mode'), 'paused');
+    await page.getByRole('button', { name: '重新开始' }).click();
+    assert.equal(await state(page, 'mode'), 'playing');
+    assert.equal(await state(page, 'tut'), true);
+    assert.equal(await state(page, 'combo'), 0);
+    assert.ok((await state(page, 'songTime')) < 0, 'a new lead-in');
     assert.deepEqual(page.errors, []);
 });
 
