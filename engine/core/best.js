@@ -1,6 +1,6 @@
 // Best score per song and difficulty, kept in browser storage shared by all pages.
 import { S } from './state.js';
-import { accPct, gradeOf } from './results.js';
+import { accRounded, gradeOf } from './results.js';
 
 const BEST_KEY = 'veloxa.best.v1';
 
@@ -22,8 +22,6 @@ export function getBest(id, diff) {
     return isRecord(rec) ? rec : null;
 }
 
-export const round2 = (x) => Math.round(x * 100) / 100;
-
 export function isBetter(rec, old) {
     if (!old) return true;
     if (rec.score !== old.score) return rec.score > old.score;
@@ -34,7 +32,7 @@ export function saveBest(song, diff) {
     const store = loadBestAll();
     const rec = {
         score: S.score,
-        acc: round2(accPct()),
+        acc: accRounded(),
         grade: gradeOf(S.score),
         fc: S.counts.miss === 0,
         miss: S.counts.miss,

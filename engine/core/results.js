@@ -37,6 +37,10 @@ export function gradeColor(grade) {
 
 export const accPct = () => (S.weight / Math.max(1, S.total)) * 100;
 
+// Two decimals, halves up, from the weight itself: weights are exact quarters, while the
+// percentage of 5.75 of 40 units comes out as 14.37499… and would round down.
+export const accRounded = () => Math.round((S.weight * 10000) / Math.max(1, S.total)) / 100;
+
 export const withCommas = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 
 export function finish() {
@@ -75,7 +79,7 @@ export function resultTexts() {
         label,
         song,
         score: withCommas(S.score),
-        acc: accPct().toFixed(2) + '%',
+        acc: accRounded().toFixed(2) + '%',
         combo: String(S.maxCombo),
         diff,
         retry: S.tut ? '再练一次' : '再来一次',

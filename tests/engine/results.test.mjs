@@ -70,6 +70,16 @@ test('the better-than rule: higher score, or equal score and higher rounded accu
     assert.equal(saveBest(SONG, 'hard'), true);
 });
 
+test('accuracy keeps two decimals with halves rounded up, in the store and on the screen', () => {
+    // 5.75 of 40 units is exactly 14.375 %.
+    runWith({ perfect: 5, great: 1, miss: 34 });
+    assert.equal(R.resultTexts().acc, '14.38%');
+    saveBest(SONG, 'hard');
+    assert.equal(getBest('song1', 'hard').acc, 14.38);
+    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37 } } }));
+    assert.equal(saveBest(SONG, 'hard'), true, 'the same score with the half rounded up is better');
+});
+
 test('unreadable, malformed or null storage reads empty; a failed write still counts', () => {
     for (const text of ['{not json', 'null', '42', '[1,2]']) {
         installStorage({ 'veloxa.best.v1': text });
