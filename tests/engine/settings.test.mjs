@@ -174,3 +174,58 @@ test('without capture keys pass untouched; clicking the captured lane again ends
     toggleCapture(2);
     assert.equal(rebindLane, -1);
 });
+
+// The settings screen's sliders, driven through their listeners with a hand-moved clock.
+test('sliders: speed relayouts on every movement, volume previews at most every 170 ms, both save on release', async (t) => {
+    const { installDom } = await import('./fakes.mjs');
+    const { installAudioFake } = await import('./audio-fake.mjs');
+    const els = installDom(['speedRange', 'speedVal', 'hitRange', 'hitVal']);
+    document.querySelectorAll = () => [];
+    const audio = installAudioFake();
+    const { setHitSources } = await import('../../engine/audio/hits.js');
+    const { installSettingsScreen } = await import('../../engine/core/settings-screen.js');
+    const layout = await import('../../engine/presentation/layout.js');
+    const audioCtx = await import('../../engine/audio/context.js');
+    setHitSources({ phigros: btoa('phigros'), air: btoa('air') });
+    loadFrom('{"hitSet":"air"}');
+    installSettingsScreen();
+    let now = 1000;
+    t.mock.method(performance, 'now', () => now);
+    const fire = (id, type, value) => {
+        const el = els.get(id);
+        if (value !== undefined) el.value = value;
+        for (const fn of el.listeners[type]) fn({ target: el });
+    };
+
+    fire('speedRange', 'input', '1.75');
+    assert.equal(S.speed, 1.75);
+    assert.ok(Math.abs(layout.approach - 1.55 / 1.75) < 1e-12, 'the layout follows at once');
+    assert.equal(els.get('speedVal').textContent, '1.75x');
+    fire('speedRange', 'input', 'not a number');
+    fire('speedRange', 'input', '3');
+    assert.equal(SETTINGS.speed, 2, 'clamped; a non-number is ignored');
+    assert.equal(store.getItem(SETTINGS_KEY), '{"hitSet":"air"}', 'nothing stored while dragging');
+    fire('speedRange', 'change');
+    assert.equal(JSON.parse(store.getItem(SETTINGS_KEY)).speed, 2);
+
+    // The first preview builds the audio graph; its samples decode before the next movement.
+    fire('hitRange', 'input', '0.5');
+    await audio.finishDecoding();
+    const previews = () => audioCtx.ac.nodes.filter((n) => n.kind === 'source').length;
+    const steps = [
+        [1100, '0.55', 0],
+        [1171, '0.6', 1],
+        [1341, '0.65', 1],
+        [1342, '0.7', 2],
+    ];
+    for (const [at, value, count] of steps) {
+        now = at;
+        fire('hitRange', 'input', value);
+        assert.equal(previews(), count, `at ${at} ms`);
+    }
+    assert.equal(els.get('hitVal').textContent, '70%');
+    assert.equal(JSON.parse(store.getItem(SETTINGS_KEY)).hitVol, 0.8, 'volume stored only on release');
+    fire('hitRange', 'change');
+    assert.equal(JSON.parse(store.getItem(SETTINGS_KEY)).hitVol, 0.7);
+    audioCtx.closeAudio();
+});
