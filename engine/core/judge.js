@@ -36,22 +36,22 @@ export function judgeHead(note, grade) {
     else note.judged = true;
 }
 
-export function completeHold(note) {
+// A hold's tail: perfect whatever the head's grade when held to its end, a miss when let go.
+function endHold(note, completed) {
     if (!note.holding) return;
     note.holding = false;
     note.judged = true;
-    note.res = 'perfect';
-    registerJudge('perfect');
-    pushHoldRing(note.lane, true);
+    note.res = completed ? 'perfect' : 'miss';
+    registerJudge(note.res);
+    pushHoldRing(note.lane, completed);
+}
+
+export function completeHold(note) {
+    endHold(note, true);
 }
 
 export function breakHold(note) {
-    if (!note.holding) return;
-    note.holding = false;
-    note.judged = true;
-    note.res = 'miss';
-    registerJudge('miss');
-    pushHoldRing(note.lane, false);
+    endHold(note, false);
 }
 
 export function gradeFor(d) {
