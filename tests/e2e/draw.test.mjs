@@ -114,7 +114,7 @@ for (const v of VIEWS) {
   });
 }
 
-test('a real key press on a due note shows its pop text above the line', async () => {
+test('a real key press on a due note shows its pop text, and the held key lights its cap and lane', async () => {
   const v = VIEWS[0];
   const page = await startRun(v);
   await page.evaluate(() => window.VELOXAT.skip(6));
@@ -123,8 +123,9 @@ test('a real key press on a due note shows its pop text above the line', async (
     const S = window.VELOXA;
     S.notes = [{ t: S.songTime + 0.05, lane: 1, isHold: false, judged: false, holding: false, res: null, chord: 0 }];
   });
-  await page.keyboard.press('KeyF');
+  await page.keyboard.down('KeyF');
   const probe = await canvasShot(page, 'draw-landscape-pop');
+  await page.keyboard.up('KeyF');
   // The grade the press earned names the pop's text.
   const counts = await state(page, 'counts');
   const text = ['perfect', 'great', 'good'].find((g) => counts[g] === 1).toUpperCase();
@@ -136,6 +137,17 @@ test('a real key press on a due note shows its pop text above the line', async (
   const want = colours[text];
   const matches = px.filter((p) => p.every((c, i) => Math.abs(c - want[i]) < 40)).length;
   assert.ok(matches >= 6, `${matches} pixels of the ${text} pop near y ${popY}`);
+
+  // Lane 1's cap is filled violet while its key is down; lane 0's stays a faint tint. The lane
+  // above the held cap glows brighter than its neighbour.
+  const [held, idle, glow, dark] = await probe([
+    [v.fieldX + v.laneW + 14, v.judgeY + 34],
+    [v.fieldX + 14, v.judgeY + 34],
+    [v.fieldX + v.laneW + 5, v.judgeY - 60],
+    [v.fieldX + 5, v.judgeY - 60],
+  ]);
+  assert.ok(held[2] > 180 && held[0] > 110 && bright(idle) < 90, `held cap ${held}, idle cap ${idle}`);
+  assert.ok(glow[2] > dark[2] + 8, `lane glow ${glow} vs ${dark}`);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
