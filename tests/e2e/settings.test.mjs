@@ -339,3 +339,46 @@ test('a hit at full volume with air sends gain 1.3775 into the hit bus', async (
     assert.deepEqual(sends.map((v) => Math.round(v * 1000) / 1000), [0.08]);
     await page.close();
 });
+
+test('the result-music picker plays at once, switches from the start, and stops on 无 and on leaving', async () => {
+    const page = await openHub();
+    await openSettings(page);
+    const players = () =>
+        page.evaluate(() =>
+            Object.fromEntries(
+                ['endMilthm', 'endSkeai', 'endPhigros'].map((id) => {
+                    const e = document.getElementById(id);
+                    return [id, { paused: e.paused, at: e.currentTime }];
+                }),
+            ),
+        );
+    const playing = (id) =>
+        page.waitForFunction((id) => {
+            const e = document.getElementById(id);
+            return !e.paused && e.currentTime > 0.2;
+        }, id);
+    const silent = { paused: true, at: 0 };
+
+    await page.click('.hpick[data-e="milthm"]');
+    await playing('endMilthm');
+    // A player left far into its track starts again from its beginning when picked.
+    await page.$eval('#endSkeai', (e) => {
+        e.currentTime = 20;
+    });
+    await page.click('.hpick[data-e="skeai"]');
+    await playing('endSkeai');
+    let now = await players();
+    assert.deepEqual(now.endMilthm, silent);
+    assert.ok(now.endSkeai.at < 10, `skeai at ${now.endSkeai.at} s`);
+
+    await page.click('.hpick[data-e="none"]');
+    now = await players();
+    assert.deepEqual(now, { endMilthm: silent, endSkeai: silent, endPhigros: silent });
+
+    await page.click('.hpick[data-e="phigros"]');
+    await playing('endPhigros');
+    await page.click('#setBack');
+    assert.deepEqual((await players()).endPhigros, silent);
+    assert.equal((await stored(page)).endSet, 'phigros');
+    assert.deepEqual(page.errors, []);
+});
