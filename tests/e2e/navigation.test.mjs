@@ -109,4 +109,14 @@ describe('pack select', () => {
     assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
     assert.deepEqual(page.errors, []);
   });
+
+  test('Esc on the song list loads the hub as well', async () => {
+    const page = await h.open(`/app/${PACKS[2]}/`);
+    await waitForBoot(page);
+    assert.equal(await state(page, 'mode'), 'select');
+    await Promise.all([page.waitForURL(`**/app/${HUB}/`), page.keyboard.press('Escape')]);
+    await waitForBoot(page);
+    assert.equal(await state(page, 'mode'), 'home');
+    assert.deepEqual(page.errors, []);
+  });
 });
