@@ -322,7 +322,12 @@ test('the whole road: hub, chapter, song, difficulty, loading, autoplay run, res
     assert.equal(await state(page, 'mode'), 'select');
     assert.ok(await page.isVisible('#btnAdofai'));
     assert.ok(!(await page.isVisible('#selList')));
+    const landed = page.waitForResponse((r) => r.url() === `${h.base}/app/${PACK7}/` && r.request().isNavigationRequest());
     await page.click('#btnAdofai');
+    // The card asks for the folder without its slash; the server redirects to it.
+    const first = (await landed).request().redirectedFrom();
+    assert.equal(first && new URL(first.url()).pathname, `/app/${PACK7}`);
+    assert.equal((await first.response()).status(), 301);
     await page.waitForURL(`${h.base}/app/${PACK7}/`);
     await waitForBoot(page);
     assert.deepEqual(await visibleOverlays(page), ['selectScreen']);
