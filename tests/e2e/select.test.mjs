@@ -167,7 +167,8 @@ test('in title order a song without the chosen chart falls back to Hard', async 
 test('the panel shows the song, its levels, note count and best record', async () => {
     const page = await openPack(PACK7);
     await page.evaluate(() => {
-        const best = { windup: { hard: { score: 1000000, acc: 100, grade: 'PP', fc: true, miss: 0 } } };
+        // The stored grade disagrees with the score: the panel grades the score itself.
+        const best = { windup: { hard: { score: 1000000, acc: 100, grade: 'C', fc: true, miss: 0 } } };
         localStorage.setItem('veloxa.best.v1', JSON.stringify(best));
     });
     await openPack(PACK7, page);
