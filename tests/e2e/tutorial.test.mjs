@@ -2,6 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, HUB, waitForBoot, state, visibleOverlays } from './harness.mjs';
+import { captureAudio, freezeAt } from './run-fixture.mjs';
 
 const HOME = `/app/${HUB}/`;
 const BEAT = 60 / 124;
@@ -16,10 +17,11 @@ after(() => h?.close());
 
 const text = (page, id) => page.locator('#' + id).textContent();
 
-// A hub page whose storage holds `settings` before it boots. The guide picture's texts are logged,
-// each with whether its font had loaded when it was drawn.
-async function openHome(settings) {
-    const page = await h.newPage();
+// A hub page whose storage holds `settings` before it boots and whose audio clock the test can
+// stop. The guide picture's texts are logged, each with whether its font had loaded when drawn.
+async function openHome(settings, size) {
+    const page = await h.newPage(size);
+    await captureAudio(page);
     await page.addInitScript((rec) => {
         if (rec) localStorage.setItem('veloxa.settings.v1', JSON.stringify(rec));
         window.__drawn = [];
@@ -51,11 +53,12 @@ async function startTutorialRun(page) {
     await page.waitForFunction(() => window.VELOXA.mode === 'playing' && window.VELOXA.songTime > -3.1);
 }
 
-// Moves song time to st, lets two frames draw, and reads the game canvas at the given points.
-function probe(page, st, points) {
+// Stops the clock at song time st, lets two frames draw, and reads the game canvas at the given
+// points, so what is read is drawn at exactly st however busy the machine is.
+async function probe(page, st, points) {
+    await freezeAt(page, st);
     return page.evaluate(
-        async ([st, points]) => {
-            window.VELOXAT.skip(st);
+        async (points) => {
             const frame = () => new Promise((r) => requestAnimationFrame(r));
             await frame();
             await frame();
@@ -68,7 +71,7 @@ function probe(page, st, points) {
                 return px;
             });
         },
-        [st, points],
+        points,
     );
 }
 
@@ -141,6 +144,72 @@ test('rebound keys A S K L show in the legend, the tips, the picture and play th
     const letters = (await page.evaluate(() => window.__drawn)).filter((t) => /^[A-Z]$/.test(t));
     assert.deepEqual(letters.slice(-4), ['A', 'S', 'K', 'L']);
     assert.ok(letters.every((t) => 'ASKL'.includes(t)), letters.join());
+
+    // In the run, A plays lane 0 and D no longer does.
+    await page.locator('#guideNext').click();
+    await page.getByRole('button', { name: '开始练习' }).click();
+    await page.waitForFunction(() => window.VELOXA.mode === 'playing');
+    await freezeAt(page, FIRST_NOTE);
+    await page.keyboard.press('KeyD');
+    assert.equal((await page.evaluate(() => window.VELOXA.notes[0])).judged, false);
+    await page.keyboard.press('KeyA');
+    assert.equal((await page.evaluate(() => window.VELOXA.notes[0])).res, 'perfect');
+    assert.deepEqual(page.errors, []);
+});
+
+// The guide's look on a wide window and under the 760 px and 420 px rules.
+test('guide layout: picture beside the legend, then above it; judgement tiles; narrow card', async () => {
+    const cases = [
+        // width, picture beside the legend, tiles per row, card padding, title, body text, buttons
+        [1280, true, 4, '34px 32px 26px', '19px', '13px', null],
+        [760, false, 2, '34px 32px 26px', '19px', '13px', null],
+        [420, false, 2, '26px 18px 20px', '17px', '12px', ['11px 13px', '11px 15px', '12px']],
+    ];
+    for (const [width, beside, perRow, padding, title, body, buttons] of cases) {
+        const page = await openHome(null, { width, height: 900 });
+        await openGuide(page);
+        const p0 = await page.evaluate(() => {
+            const box = (sel) => document.querySelector(sel).getBoundingClientRect().toJSON();
+            const css = (sel, prop) => getComputedStyle(document.querySelector(sel))[prop];
+            return {
+                canvas: box('#guideCanvas'),
+                legend: box('.guide-legend'),
+                row: box('.guide-row'),
+                padding: css('.guide-card', 'padding'),
+                title: css('#guidePage0 .guide-title', 'fontSize'),
+                legendSize: css('.guide-legend', 'fontSize'),
+            };
+        });
+        const at = `at ${width} px`;
+        if (beside) {
+            assert.equal(p0.canvas.width, 430, at);
+            assert.equal(p0.legend.left, p0.canvas.right + 22, at);
+        } else {
+            assert.equal(p0.canvas.width, p0.row.width, `full width ${at}`);
+            assert.ok(p0.legend.top >= p0.canvas.bottom, `legend below the picture ${at}`);
+        }
+        assert.deepEqual([p0.padding, p0.title, p0.legendSize], [padding, title, body], at);
+
+        await page.locator('#guideNext').click();
+        const p1 = await page.evaluate(() => {
+            const css = (sel, prop) => getComputedStyle(document.querySelector(sel))[prop];
+            const tops = [...document.querySelectorAll('.gj')].map((e) => e.getBoundingClientRect().top);
+            return {
+                rows: new Set(tops).size,
+                tips: css('.guide-tips', 'fontSize'),
+                ghost: css('#guidePrev', 'padding'),
+                start: css('#guideNext', 'padding'),
+                sizes: [css('#guidePrev', 'fontSize'), css('#guideNext', 'fontSize')],
+            };
+        });
+        assert.equal(p1.rows, 4 / perRow, `tile rows ${at}`);
+        assert.equal(p1.tips, body, at);
+        if (buttons) {
+            assert.deepEqual([p1.ghost, p1.start, ...p1.sizes], [...buttons, buttons[2]], at);
+        }
+        assert.deepEqual(page.errors, []);
+        await page.close();
+    }
 });
 
 // Layout of a 1280×720 window: lanes 126 px wide from x 388, judgement line at 0.82 of the height.
@@ -169,23 +238,14 @@ test('tutorial run: the beam, real presses on the first notes, and the step card
     assert.ok(g0 - g2 >= 20 && b0 - b2 >= 20, msg);
     assert.ok(Math.abs(on0[0] - off0[0] - (on2[0] - off2[0])) < 15, 'cyan adds little red: ' + msg);
 
-    // Presses of D on the first two notes of lane 0. Time jumps a second before each note and
-    // runs on, so the burst of song events handed over after a jump is played before the press;
-    // the press is sent a little early so that a slow moment of a loaded machine still lands it
-    // inside the window. The song time each press met is logged.
-    await page.evaluate(() => {
-        window.__pressedAt = [];
-        addEventListener('keydown', () => window.__pressedAt.push(window.VELOXA.songTime), true);
-    });
+    // Presses of D on the first two notes of lane 0, each sent with the clock stopped at the
+    // note's time: a press is judged at exactly that time, however late it reaches the page.
     for (const t of [FIRST_NOTE, FIRST_NOTE + 2 * BEAT]) {
-        await page.evaluate((t) => window.VELOXAT.skip(t - 1), t);
-        await page.waitForFunction((t) => window.VELOXA.songTime >= t - 0.12, t, { polling: 'raf' });
+        await freezeAt(page, t);
         await page.keyboard.press('KeyD');
     }
     const judged = await page.evaluate(() => window.VELOXA.notes.slice(0, 2).map((n) => n.res));
-    const met = await page.evaluate(() => window.__pressedAt.map((t) => t.toFixed(3)));
-    const why = `${judged} at song times ${met}`;
-    assert.ok(judged.every((r) => ['perfect', 'great', 'good'].includes(r)), why);
+    assert.deepEqual(judged, ['perfect', 'perfect']);
     assert.equal(await state(page, 'combo'), 2);
 
     // The card's title line: bright while step 1 shows, dark before it fades in.
