@@ -112,16 +112,28 @@ TEST(CleanPath, FollowsTheLexicalRules) {
 }
 
 TEST(ContentTypes, KeyedByTheLowerCasedLastExtension) {
+    // Every row of the table once, some written in upper or mixed case.
     const std::pair<const char*, const char*> cases[] = {
         {"a/index.html", "text/html; charset=utf-8"},
         {"a/page.HTM", "text/html; charset=utf-8"},
+        {"style.css", "text/css; charset=utf-8"},
+        {"main.js", "application/javascript; charset=utf-8"},
         {"engine.mjs", "application/javascript; charset=utf-8"},
+        {"chart.Json", "application/json; charset=utf-8"},
+        {"logo.svg", "image/svg+xml"},
+        {"song.tar.mp3", "audio/mpeg"},
+        {"loop.ogg", "audio/ogg"},
+        {"hit.WAV", "audio/wav"},
+        {"clip.m4a", "audio/mp4"},
+        {"icon.png", "image/png"},
+        {"photo.jpg", "image/jpeg"},
+        {"photo.jpeg", "image/jpeg"},
+        {"spin.gif", "image/gif"},
+        {"cover.webp", "image/webp"},
+        {"icon.ico", "image/x-icon"},
         {"font.woff", "font/woff"},
         {"font.WoFf2", "font/woff2"},
-        {"photo.jpeg", "image/jpeg"},
-        {"song.tar.mp3", "audio/mpeg"},
-        {"icon.ico", "image/x-icon"},
-        {"clip.m4a", "audio/mp4"},
+        {"font.ttf", "font/ttf"},
     };
     for (const auto& [name, type] : cases)
         EXPECT_EQ(veloxa::site::contentTypeFor(name), type) << name;

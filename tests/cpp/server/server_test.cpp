@@ -53,6 +53,13 @@ TEST(SiteServer, KeepsAConnectionAliveAcrossRequests) {
     EXPECT_EQ(song->headers["content-type"], "audio/mpeg");
     EXPECT_EQ(song->body, fixtureFile("app/app_17knc8yw5v7/end/skeai.mp3"));
 
+    // The query is dropped before the handler sees the path, so the redirect does not carry it.
+    ASSERT_TRUE(c.send(get("/app/app_17kncpv7haq?from=hub&x=/..")));
+    auto folder = c.readReply();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->status, 301);
+    EXPECT_EQ(folder->headers["location"], "/app/app_17kncpv7haq/");
+
     ASSERT_TRUE(c.send(get("/", "Connection: close\r\n")));
     auto last = c.readReply();
     ASSERT_TRUE(last);
@@ -223,7 +230,14 @@ TEST(Listener, ASecondListenerOnTheSamePortFails) {
         EXPECT_FALSE(veloxa::server::openListener(port));
         // The server closes this connection itself, leaving it in TIME_WAIT on the port.
         Connection c(port);
-        ASSERT_TRUE(c.send(get("/", "Connection: close\r\n")));
+        // The query is dropped before the handler sees the path, so the redirect does not carry it.
+    ASSERT_TRUE(c.send(get("/app/app_17kncpv7haq?from=hub&x=/..")));
+    auto folder = c.readReply();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->status, 301);
+    EXPECT_EQ(folder->headers["location"], "/app/app_17kncpv7haq/");
+
+    ASSERT_TRUE(c.send(get("/", "Connection: close\r\n")));
         ASSERT_TRUE(c.readReply());
         c.readToEnd();
     }
