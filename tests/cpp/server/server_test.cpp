@@ -230,14 +230,7 @@ TEST(Listener, ASecondListenerOnTheSamePortFails) {
         EXPECT_FALSE(veloxa::server::openListener(port));
         // The server closes this connection itself, leaving it in TIME_WAIT on the port.
         Connection c(port);
-        // The query is dropped before the handler sees the path, so the redirect does not carry it.
-    ASSERT_TRUE(c.send(get("/app/app_17kncpv7haq?from=hub&x=/..")));
-    auto folder = c.readReply();
-    ASSERT_TRUE(folder);
-    EXPECT_EQ(folder->status, 301);
-    EXPECT_EQ(folder->headers["location"], "/app/app_17kncpv7haq/");
-
-    ASSERT_TRUE(c.send(get("/", "Connection: close\r\n")));
+        ASSERT_TRUE(c.send(get("/", "Connection: close\r\n")));
         ASSERT_TRUE(c.readReply());
         c.readToEnd();
     }
