@@ -11,10 +11,12 @@ struct AimRow {
     ChartAim aim;
 };
 
+constexpr int kEasy = 0;
+constexpr int kNormal = 1;
 constexpr int kHard = 2;
 constexpr int kExpert = 3;
 
-constexpr std::array<AimRow, 24> kAims{{
+constexpr std::array<AimRow, 31> kAims{{
     // The 7-song pack's hard charts climb in three steps.
     {"loveletter", kHard, {.level = 9}},
     {"thanks", kHard, {.level = 9}},
@@ -38,6 +40,15 @@ constexpr std::array<AimRow, 24> kAims{{
     {"spasm", kExpert, {.level = 13}},
     {"distfate", kExpert, {.level = 13}},
     {"igallta", kExpert, {.level = 13}},
+    // Each pack's levels reach both ends of every difficulty's range. A level weighs density,
+    // so a long song charted sparsely takes a low end and a short, busy one a high end.
+    {"pixel", kEasy, {.level = 4}},
+    {"wintercube", kNormal, {.level = 6}},
+    {"wintercube", kHard, {.level = 10}},
+    {"ame", kNormal, {.level = 5}},
+    {"ame", kHard, {.level = 9}},
+    {"pulse", kExpert, {.level = 11}},
+    {"thanks", kExpert, {.level = 15}},
     // The extremes of the catalogue: the smallest and the largest charts.
     {"exo", kExpert, {.entries = 1206, .holds = 18}},
     {"thanks", 0, {.entries = 96}},

@@ -136,6 +136,23 @@ TEST(GeneratedCharts, LevelOrdersOfTheSmallAndLargePacks) {
     EXPECT_EQ(*std::max_element(expert37.begin(), expert37.end()), 16);
 }
 
+// A pack's badges run over its whole level range for each difficulty, not a corner of it.
+TEST(GeneratedCharts, EachPackReachesBothEndsOfItsLevelRanges) {
+    std::map<std::pair<int, int>, std::set<int>> levels; // (pack, diff) -> levels written
+    for (const Loaded& l : loaded()) {
+        for (const auto& [key, level] : l.lv) {
+            levels[{l.plan->pack, diffIndex(key)}].insert(level);
+        }
+    }
+    for (const auto& [at, seen] : levels) {
+        const DiffShape& shape = diffShape(at.first, at.second);
+        SCOPED_TRACE("pack " + std::to_string(at.first) + " " + std::string(kDiffKeys[at.second]));
+        EXPECT_EQ(*seen.begin(), shape.level.lo);
+        EXPECT_EQ(*seen.rbegin(), shape.level.hi);
+    }
+    EXPECT_EQ(levels.size(), 12u);
+}
+
 // The catalogue's extremes: the smallest chart and the largest ones.
 TEST(GeneratedCharts, TellingChartsHaveTheirSizes) {
     struct Row {
