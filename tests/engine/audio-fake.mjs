@@ -1,81 +1,52 @@
-// A recording stand-in for the browser's audio context, installed as globalThis.AudioContext.
-// Decoding waits until the test calls finishDecoding(), so "still decoding" can be held open.
+// The shared fake audio context (fakes.mjs), installed as globalThis.AudioContext, with two
+// additions for the hit-sound tests: every node a context makes is listed in `ctx.nodes` with
+// its kind, sources carry a playback rate and a started flag, resumes are counted, and decoding
+// waits until the test calls finishDecoding(), so "still decoding" can be held open.
+import { fakeAudioContext } from './fakes.mjs';
 
-function param(value) {
-    return {
-        value,
-        cancelScheduledValues() {},
-        setValueAtTime(v) {
-            this.value = v;
-        },
-    };
-}
+const KINDS = { createGain: 'gain', createDynamicsCompressor: 'compressor', createConvolver: 'convolver' };
 
-function node(ctx, kind, extra = {}) {
-    const n = {
-        kind,
-        outputs: [],
-        disconnected: false,
-        connect(dest) {
-            n.outputs.push(dest);
-            return dest;
-        },
-        disconnect() {
-            n.disconnected = true;
-        },
-        ...extra,
+function recording(ctx) {
+    ctx.nodes = [];
+    ctx.resumed = 0;
+    const keep = (kind, n) => {
+        n.kind = kind;
+        ctx.nodes.push(n);
+        return n;
     };
-    ctx.nodes.push(n);
-    return n;
+    for (const [make, kind] of Object.entries(KINDS)) {
+        const base = ctx[make];
+        ctx[make] = () => keep(kind, base());
+    }
+    const source = ctx.createBufferSource;
+    ctx.createBufferSource = () =>
+        keep(
+            'source',
+            Object.assign(source(), {
+                playbackRate: { value: 1 },
+                onended: null,
+                started: false,
+                start() {
+                    this.started = true;
+                },
+            }),
+        );
+    const resume = ctx.resume;
+    ctx.resume = () => {
+        ctx.resumed++;
+        return resume();
+    };
+    return ctx;
 }
 
 export function installAudioFake() {
     const rec = { contexts: [], pending: [] };
+    const decode = (bytes) => {
+        const text = String.fromCharCode(...new Uint8Array(bytes));
+        return new Promise((resolve, reject) => rec.pending.push({ text, resolve, reject }));
+    };
     globalThis.AudioContext = function AudioContext() {
-        const ctx = {
-            state: 'running',
-            sampleRate: 8000,
-            currentTime: 0,
-            nodes: [],
-            resumed: 0,
-            destination: { kind: 'destination' },
-            resume() {
-                ctx.resumed++;
-                ctx.state = 'running';
-                return Promise.resolve();
-            },
-            close() {
-                ctx.state = 'closed';
-                return Promise.resolve();
-            },
-            createGain: () => node(ctx, 'gain', { gain: param(1) }),
-            createDynamicsCompressor: () =>
-                node(ctx, 'compressor', {
-                    threshold: param(0),
-                    knee: param(0),
-                    ratio: param(0),
-                    attack: param(0),
-                    release: param(0),
-                }),
-            createConvolver: () => node(ctx, 'convolver', { buffer: null }),
-            createBuffer: (channels, length) => ({
-                getChannelData: () => new Float32Array(length),
-            }),
-            createBufferSource: () =>
-                node(ctx, 'source', {
-                    buffer: null,
-                    playbackRate: param(1),
-                    onended: null,
-                    started: false,
-                    start() {
-                        this.started = true;
-                    },
-                }),
-            decodeAudioData(bytes) {
-                const text = String.fromCharCode(...new Uint8Array(bytes));
-                return new Promise((resolve, reject) => rec.pending.push({ text, resolve, reject }));
-            },
-        };
+        const ctx = recording(fakeAudioContext({ decode }));
         rec.contexts.push(ctx);
         return ctx;
     };

@@ -37,14 +37,14 @@ test('a hit at full volume with air goes to hitBus at 0.95 x 1.45 and sends 0.08
     assert.ok(src.started);
     assert.deepEqual(src.buffer, { decoded: 'air' });
     assert.ok(src.playbackRate.value >= 0.985 && src.playbackRate.value < 1.015);
-    const gain = src.outputs[0];
+    const gain = src.connected[0];
     assert.ok(Math.abs(gain.gain.value - 1.3775) < 1e-9);
-    assert.equal(gain.outputs[0], hitBus);
-    const send = gain.outputs[1];
+    assert.equal(gain.connected[0], hitBus);
+    const send = gain.connected[1];
     assert.equal(send.gain.value, 0.08);
-    assert.deepEqual(send.outputs, [revSend]);
+    assert.deepEqual(send.connected, [revSend]);
     src.onended();
-    assert.ok(src.disconnected && gain.disconnected);
+    assert.deepEqual([src.connected, gain.connected], [[], []], 'source and gain disconnected');
 });
 
 test('silent settings make no nodes; a sample the page lacks falls back to phigros', async () => {
