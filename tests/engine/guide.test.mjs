@@ -53,6 +53,65 @@ test('drawing: backing store at most twice the CSS size, nothing below 40 px', (
     assert.equal(opsOf(canvas.ctx).length, 0, 'an unlaid canvas stays blank');
 });
 
+test('at the design width the texts, badges and leaders sit where the picture puts them', () => {
+    window.devicePixelRatio = 1;
+    laidOut = 430;
+    guide.drawGuideCanvas();
+    const ops = opsOf(canvas.ctx);
+    const placed = (str) => {
+        const o = ops.find((op) => op.op === 'fillText' && op.args[0] === str);
+        return [o.args[1], o.args[2], o.font, o.fillStyle, o.textAlign];
+    };
+    const cases = [
+        ['CREDITS   ·   EXPERT', 215, 20, '600 9px Orbitron, sans-serif', 'rgba(160,205,245,0.5)', 'center'],
+        ['D', 81.5, 337, '700 11px Rajdhani, sans-serif', 'rgba(66,232,255,0.9)', 'center'],
+        ['K', 300.5, 337, '700 11px Rajdhani, sans-serif', 'rgba(255,207,77,0.9)', 'center'],
+        ['128', 215, 113, '700 30px Rajdhani, sans-serif', 'rgba(245,251,255,0.94)', 'center'],
+        ['C O M B O', 215, 126, '600 8px Orbitron, sans-serif', 'rgba(150,200,255,0.55)', 'center'],
+        ['SCORE', 402, 22, '500 8px Orbitron, sans-serif', 'rgba(150,190,235,0.55)', 'right'],
+        ['128,260', 402, 44, '700 21px Rajdhani, sans-serif', '#eaf7ff', 'right'],
+        ['ACCURACY', 402, 70, '500 8px Orbitron, sans-serif', 'rgba(150,190,235,0.55)', 'right'],
+        ['98.20%', 402, 88, '700 16px Rajdhani, sans-serif', '#cfe9ff', 'right'],
+        ['TOTAL', 313, 108, '500 7px Orbitron, sans-serif', 'rgba(150,190,235,0.6)', 'left'],
+        ['MISS', 313, 164, '500 7px Orbitron, sans-serif', 'rgba(150,190,235,0.6)', 'left'],
+        ['118', 396, 123, '700 10px Rajdhani, sans-serif', '#8ef0ff', 'right'],
+        ['7', 55, 30.5, '700 10px Rajdhani, sans-serif', '#9fe4ff', 'center'],
+    ];
+    for (const [str, ...want] of cases) assert.deepEqual(placed(str), want, str);
+
+    // Badge centres (radius 9) in legend order, and each leader's ends with its dot.
+    const centres = opsOf(canvas.ctx, 'arc')
+        .filter((o) => o.args[2] === 9)
+        .map((o) => o.args.slice(0, 2));
+    assert.deepEqual(centres, [
+        [354, 336],
+        [354, 248],
+        [27, 165],
+        [27, 316],
+        [155, 105],
+        [45 + 0.74 * 292, 54],
+        [55, 30],
+    ]);
+    const leaders = [];
+    ops.forEach((o, i) => {
+        if (o.op !== 'stroke' || o.strokeStyle !== 'rgba(120,200,255,0.5)') return;
+        const [from, to] = [ops[i - 2], ops[i - 1]].map((p) => p.args);
+        const dot = ops.slice(i).find((p) => p.op === 'arc').args;
+        assert.equal(from[1], to[1], 'a level leader');
+        assert.deepEqual(dot.slice(0, 3), [...to, 2], 'a dot of radius 2 where the leader ends');
+        leaders.push([from[0], to[0]]);
+    });
+    assert.deepEqual(leaders, [
+        [345, 337],
+        [345, 266],
+        [36, 65.5],
+        [36, 45],
+        [164, 185],
+        [45 + 0.74 * 292 + 9, 344],
+        [46, 44],
+    ]);
+});
+
 test('the guide shows the player’s keys in its texts and picture', () => {
     mock.timers.enable({ apis: ['setTimeout'] });
     SETTINGS.keys = ['KeyA', 'KeyS', 'KeyK', 'KeyL'];

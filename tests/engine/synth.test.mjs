@@ -106,6 +106,47 @@ test('open and closed hats', () => {
     }
 });
 
+test('snare, sparkle, bell and crash schedules', () => {
+    const sn = play({ type: 'snare', vel: 0.5 }, 0);
+    const [bp] = sn.of('filter', 'bandpass');
+    const [hp] = sn.of('filter', 'highpass');
+    const [noise] = sn.of('noise');
+    assert.deepEqual([valueAt(bp.frequency, 0), valueAt(bp.Q, 0), valueAt(hp.frequency, 0)], [1900, 0.85, 450]);
+    assert.ok(noise.outputs.includes(bp) && bp.outputs.includes(hp));
+    assert.ok(noise.offset >= 0 && noise.offset < 1.2 && near(noise.stopAt, 0.22));
+    const [noiseEnv, toneEnv] = sn.envs;
+    assert.ok(hp.outputs.includes(noiseEnv));
+    assert.ok(near(valueAt(noiseEnv.gain, 0), 0.5) && near(valueAt(noiseEnv.gain, 0.2), 0.0001));
+    const [tone] = sn.of('osc', 'triangle');
+    assert.ok(near(valueAt(tone.frequency, 0), 230) && near(valueAt(tone.frequency, 0.08), 150));
+    assert.ok(near(valueAt(toneEnv.gain, 0), 0.275) && near(valueAt(toneEnv.gain, 0.11), 0.0001));
+    assert.deepEqual([tone.startAt, tone.stopAt], [0, 0.13]);
+    assert.ok(!toneEnv.outputs.includes(audio.revSend) && toneEnv.outputs.length === 1, 'the tone is dry');
+
+    const sp = play({ type: 'lead2', midi: 81, dur: 0.2, vel: 0.05 }, 0);
+    const [sine] = sp.of('osc', 'sine');
+    assert.ok(near(valueAt(sine.frequency, 0), 880));
+    assert.ok(near(valueAt(sp.env.gain, 0.01), 0.05) && near(valueAt(sp.env.gain, 0.45), 0.0001));
+    assert.ok(near(sine.stopAt, 0.5));
+
+    const bl = play({ type: 'bell', midi: 69, dur: 0.8, vel: 0.1 }, 0);
+    const [body] = bl.of('osc', 'sine');
+    const [shimmer] = bl.of('osc', 'triangle');
+    assert.ok(near(valueAt(shimmer.frequency, 0), 440 * 2.01));
+    assert.ok(body.outputs.includes(bl.env));
+    assert.equal(shimmer.outputs[0].gain.value, 0.3);
+    assert.ok(shimmer.outputs[0].outputs.includes(bl.env));
+    assert.ok(near(valueAt(bl.env.gain, 0.006), 0.1) && near(valueAt(bl.env.gain, 1.15), 0.0001));
+    assert.ok(near(body.stopAt, 1.2) && near(shimmer.stopAt, 1.2));
+
+    const cr = play({ type: 'crash', vel: 0.32 }, 0);
+    const [chp] = cr.of('filter', 'highpass');
+    const [cn] = cr.of('noise');
+    assert.equal(valueAt(chp.frequency, 0), 3400);
+    assert.ok(cn.offset >= 0 && cn.offset < 1 && near(cn.stopAt, 0.9));
+    assert.ok(near(valueAt(cr.env.gain, 0), 0.32) && near(valueAt(cr.env.gain, 0.85), 0.0001));
+});
+
 test('each voice sends its share to the reverb; the drums and bass stay dry', () => {
     const cases = [
         [{ type: 'crash', vel: 0.32 }, [0.8]],

@@ -12,7 +12,9 @@ const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const { update, restartRun } = await import('../../engine/core/run.js');
 const audio = await import('../../engine/audio/context.js');
-const { TUT_END, TUT_STAGES, buildTutorialChart, startTutorial } = await import('../../engine/audio/tutorial.js');
+const { TUT_END, TUT_STAGES, buildTutorialChart, startTutorial, finishTutorial } = await import(
+    '../../engine/audio/tutorial.js'
+);
 const { SONG_LEN } = await import('../../engine/audio/synth.js');
 
 bindUi();
@@ -82,8 +84,16 @@ test('a tutorial run: lead-in, the song scheduled, autoplay to the end, a fade a
     mock.timers.tick(30);
     assert.ok(built.some((n) => n.kind === 'osc'), 'the first bar sounds when its time comes near');
 
-    const ramps = [];
-    audio.master.gain.linearRampToValueAtTime = (v, at) => ramps.push([v, at]);
+    // Every change of the master level from here on, in order.
+    const levels = [];
+    const g = audio.master.gain;
+    for (const name of ['cancelScheduledValues', 'setValueAtTime', 'linearRampToValueAtTime']) {
+        const real = g[name];
+        g[name] = (...args) => {
+            levels.push([name, ...args.map(ms)]);
+            return real?.apply(g, args);
+        };
+    }
     playUntil(TUT_END - 0.05);
     assert.equal(S.mode, 'playing', 'the ordinary end does not apply');
     playUntil(TUT_END + 0.1);
@@ -95,8 +105,22 @@ test('a tutorial run: lead-in, the song scheduled, autoplay to the end, a fade a
     assert.equal(els.get('rDiff').textContent, '教学');
     assert.equal(els.get('retryBtn').textContent, '再练一次');
     assert.ok(els.get('pauseBtn').classList.contains('hidden'));
-    assert.deepEqual(ramps, [[0, ctx.currentTime + 1.0]]);
+    assert.equal(els.get('backBtn').textContent, '返回主页');
+    assert.equal(els.get('rSong').textContent, '');
+    assert.ok(els.get('rSong').classList.contains('hidden'), 'no song line');
+    const now = ms(ctx.currentTime);
+    assert.deepEqual(
+        levels,
+        [
+            ['cancelScheduledValues', now],
+            ['setValueAtTime', ms(audio.MASTER_LEVEL), now],
+            ['linearRampToValueAtTime', 0, ms(now + 1.0)],
+        ],
+        'the level is held where it stands and fades to 0 over a second',
+    );
     assert.equal(storage.size, 0, 'nothing is stored');
+    finishTutorial();
+    assert.equal(levels.length, 3, 'a finished run is not finished again');
 
     // The scheduler is stopped: later ticks sound nothing more.
     const heard = built.length;
@@ -112,6 +136,7 @@ test('a tutorial run: lead-in, the song scheduled, autoplay to the end, a fade a
     assert.notEqual(S.notes, oldNotes);
     assert.ok(S.notes.every((n) => !n.judged));
     assert.equal(ms(audio.t0 - ctx.currentTime), 3);
+    assert.deepEqual(levels.at(-1), ['setValueAtTime', ms(audio.MASTER_LEVEL), ms(ctx.currentTime)], 'level restored');
     mock.timers.reset();
     S.auto = false;
 });
