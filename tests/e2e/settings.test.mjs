@@ -262,7 +262,7 @@ test('the speed slider sets the next run speed, saved only on release', async ()
     assert.deepEqual(page.errors, []);
 });
 
-test('result music loops after an autoplay song run and stops on 返回选曲', async () => {
+test('result music loops after an autoplay song run and stops on retry and on 返回选曲', async () => {
     const page = await openHub();
     await openSettings(page);
     await page.click('.hpick[data-e="skeai"]');
@@ -294,6 +294,14 @@ test('result music loops after an autoplay song run and stops on 返回选曲', 
         const e = document.getElementById('endSkeai');
         return !e.paused && e.currentTime < 1;
     });
+
+    // Retrying from the results starts the song again and silences the loop.
+    await page.click('#retryBtn');
+    assert.equal(await state(page, 'mode'), 'playing');
+    assert.deepEqual(await page.$eval('#endSkeai', (e) => ({ paused: e.paused, at: e.currentTime })), { paused: true, at: 0 });
+    await page.evaluate(() => window.VELOXAT.skip(window.VELOXA.song.dur + 1.3));
+    await page.waitForFunction(() => window.VELOXA.mode === 'result');
+    await page.waitForFunction(() => !document.getElementById('endSkeai').paused);
 
     assert.equal(await page.textContent('#backBtn'), '返回选曲');
     await page.click('#backBtn');
