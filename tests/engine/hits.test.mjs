@@ -128,3 +128,50 @@ test('every new context decodes its own samples', async () => {
     await audio.finishDecoding();
     assert.deepEqual(Object.keys(HIT_SET).sort(), [...SAMPLES].sort());
 });
+
+test('result music: one loop at 0.62 from the start, all three stopped and rewound first', async () => {
+    const { endEl, startEndMusic, stopEndMusic } = await import('../../engine/audio/end-music.js');
+    const player = (play) => ({
+        paused: true,
+        currentTime: 12,
+        loop: false,
+        volume: 1,
+        play,
+        pause() {
+            this.paused = true;
+        },
+    });
+    const playing = function () {
+        this.paused = false;
+        return Promise.resolve();
+    };
+    // endPhigros is missing from this page's markup; endSkeai's start is refused.
+    const els = {
+        endMilthm: player(playing),
+        endSkeai: player(() => Promise.reject(new Error('not allowed'))),
+    };
+    globalThis.document = { getElementById: (id) => els[id] || null };
+    const state = () => Object.values(els).map((e) => [e.paused, e.currentTime]);
+
+    for (const k of ['none', '', 'drum', 'toString']) assert.equal(endEl(k), null, k);
+    SETTINGS.endSet = 'milthm';
+    startEndMusic();
+    assert.deepEqual([els.endMilthm.loop, els.endMilthm.volume], [true, 0.62]);
+    assert.deepEqual(state(), [[false, 0], [true, 0]]);
+    SETTINGS.endSet = 'skeai';
+    startEndMusic();
+    await new Promise((r) => setImmediate(r));
+    assert.deepEqual(state(), [[true, 0], [true, 0]], 'a refused start stays silent');
+    for (const k of ['phigros', 'none']) {
+        SETTINGS.endSet = 'milthm';
+        startEndMusic();
+        SETTINGS.endSet = k;
+        assert.doesNotThrow(() => startEndMusic(), k);
+        assert.deepEqual(state(), [[true, 0], [true, 0]], `${k} stops the others and plays nothing`);
+    }
+    els.endMilthm.currentTime = 5;
+    els.endMilthm.paused = false;
+    stopEndMusic();
+    assert.deepEqual(state(), [[true, 0], [true, 0]]);
+    delete globalThis.document;
+});
