@@ -1,6 +1,6 @@
 // The settings screen (sliders, pickers, toggles, key grid) and the About screen.
 import { S } from './state.js';
-import { SETTINGS, ABOUT, saveSettings } from './settings.js';
+import { SETTINGS, ABOUT, saveSettings, round2 } from './settings.js';
 import { keyLabel } from './keys.js';
 import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
 import { ui, hideAll, show, hide, releaseFocus, goHome } from './screens.js';
@@ -8,6 +8,7 @@ import { ensureAudio } from '../audio/context.js';
 import { playHit } from '../audio/hits.js';
 import { startEndMusic, stopEndMusic } from '../audio/end-music.js';
 import { computeLayout } from '../presentation/layout.js';
+import { clamp } from '../presentation/draw-helpers.js';
 
 const PREVIEW_GAP_MS = 170;
 const LONG_LABEL_PX = '11px';
@@ -17,8 +18,6 @@ const HINT_IDLE = '点击下方键位，再按键盘上的新按键即可更换'
 let lastPreview = -Infinity;
 
 const byId = (id) => document.getElementById(id);
-const round2 = (x) => Math.round(x * 100) / 100;
-const clamp = (x, lo, hi) => Math.min(hi, Math.max(lo, x));
 
 function setToggle(id, on) {
     const t = byId(id);

@@ -28,7 +28,8 @@ function defaults() {
 
 export const SETTINGS = defaults();
 
-const round2 = (x) => Math.round(x * 100) / 100;
+// Speed and volume are kept to two decimals, as loaded and as set by the sliders.
+export const round2 = (x) => Math.round(x * 100) / 100;
 const inRange = (v, lo, hi) => typeof v === 'number' && v >= lo && v <= hi;
 const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
 
