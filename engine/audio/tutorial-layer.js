@@ -17,14 +17,14 @@ const HOLD_HINT_AHEAD = 1.3;
 const SANS = '"Noto Sans SC", sans-serif';
 
 // The card's opacity at lt seconds from its step's bar, 0 outside its window.
-export function cardAlpha(lt) {
+function cardAlpha(lt) {
     if (lt < -CARD_IN || lt > CARD_OUT) return 0;
     if (lt < 0) return 1 + lt / CARD_IN;
     return Math.min(1, (CARD_OUT - lt) / (CARD_OUT - CARD_FULL));
 }
 
 // The highlight's opacity for a note dt seconds ahead, 0 outside its window.
-export function beamFade(dt) {
+function beamFade(dt) {
     if (dt < -BEAM_AFTER || dt > BEAM_AHEAD) return 0;
     const fade = clamp((BEAM_AHEAD - dt) / BEAM_IN, 0, 1);
     return dt < 0 ? fade * clamp(1 + dt / BEAM_AFTER, 0, 1) : fade;
