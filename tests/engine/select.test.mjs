@@ -39,3 +39,52 @@ test('the difficulty falls back to hard, normal, easy only in title order', () =
     assert.equal(fallbackDiff(noExpert, 'expert'), 'expert');
     changeSortMode('title');
 });
+
+test('the loading screen counts 5 to 1, starts over when opened again, and never runs after cancelTrans', async (t) => {
+    const { installDom } = await import('./fakes.mjs');
+    const ids = ['transScreen', 'selectScreen', 'transTitle', 'transSinger', 'transCharter', 'transCount', 'toast'];
+    const els = installDom(ids);
+    const { bindUi } = await import('../../engine/core/screens.js');
+    const { S } = await import('../../engine/core/state.js');
+    const { startTransition, cancelTrans } = await import('../../engine/library/transition.js');
+    bindUi();
+    t.mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
+    // Its audio is not cached, so a run the timer starts is refused with a toast.
+    const song = { id: 'uncached', title: 'Tide', singer: 'Mara', charter: 'Quill', charts: {} };
+    const count = els.get('transCount');
+    const toastText = () => els.get('toast').textContent;
+    const digits = [];
+    const step = (ms) => {
+        for (let i = 0; i < ms; i += 100) {
+            t.mock.timers.tick(100);
+            if (digits.at(-1) !== count.textContent) digits.push(count.textContent);
+        }
+    };
+
+    startTransition(song, 'hard');
+    assert.deepEqual([S.mode, S.song, S.diff], ['trans', song, 'hard']);
+    assert.deepEqual(
+        ['transTitle', 'transSinger', 'transCharter'].map((id) => els.get(id).textContent),
+        ['Tide', 'Mara', 'Quill'],
+    );
+    digits.push(count.textContent);
+    step(2500);
+    startTransition(song, 'hard');
+    step(4900);
+    assert.equal(S.mode, 'trans', "the first opening's timers were cleared");
+    assert.equal(toastText(), '');
+    step(100);
+    assert.deepEqual(digits, ['5', '4', '3', '5', '4', '3', '2', '1']);
+    assert.equal(S.mode, 'select');
+    assert.equal(toastText(), '音频还没准备好，请稍后再试');
+
+    els.get('toast').textContent = '';
+    startTransition(song, 'easy');
+    step(3000);
+    cancelTrans();
+    assert.equal(S.mode, 'select');
+    assert.ok(els.get('transScreen').classList.contains('hidden'));
+    assert.ok(!els.get('selectScreen').classList.contains('hidden'));
+    step(10000);
+    assert.deepEqual([S.mode, toastText(), count.textContent], ['select', '', '2']);
+});
