@@ -9,7 +9,10 @@
 
 namespace foundry {
 
-// quality is LAME's 0 (slowest, best) .. 9 (fastest).
-std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& pcm, int kbps, int quality);
+// quality is LAME's 0 (slowest, best) .. 9 (fastest). A loop is encoded with its own end
+// before its start and its start after its end, and the tag widened to trim them again, so
+// the codec's edges fall outside the kept samples and the file wraps without a tick.
+std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& pcm, int kbps, int quality,
+                                    bool loop = false);
 
 } // namespace foundry

@@ -55,7 +55,8 @@ void buildContent(const std::filesystem::path& out, int jobs) {
         const LoopPlan& loop = loops[std::size_t(i) - plans.size()];
         const Song song = composeLoop(loop);
         const auto pcm = renderSong(song, {true, kLoopLoudness, true});
-        writeFile(out / "end" / (loop.name + ".mp3"), encodeMp3(pcm, kLoopKbps, kLoopQuality));
+        writeFile(out / "end" / (loop.name + ".mp3"),
+                  encodeMp3(pcm, kLoopKbps, kLoopQuality, true));
     });
     writeCatalogs(plans, scores, charts, out);
     writeHitSamples(out);

@@ -11,19 +11,32 @@
 namespace foundry {
 namespace {
 
-// The seam's sample step against the steps inside the file: a click stands far out.
+// The 99.9th percentile of |f(i)| over the file, for a measure f of the signal at sample i.
+template <class F> float p999(std::size_t n, F f) {
+    std::vector<float> v;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        v.push_back(std::fabs(f(i)));
+    }
+    std::nth_element(v.begin(), v.begin() + long(v.size() * 999 / 1000), v.end());
+    return v[v.size() * 999 / 1000];
+}
+
+// The seam's sample step and its curvature against those inside the file: a click, or a codec
+// edge bending the samples on either side of the seam, stands far out.
 void expectSmoothSeam(const dsp::Stereo& x, const std::string& name) {
     ASSERT_GT(x.l.size(), 1000u) << name;
     for (const auto* ch : {&x.l, &x.r}) {
-        std::vector<float> steps;
-        for (std::size_t i = 1; i < ch->size(); ++i) {
-            steps.push_back(std::fabs((*ch)[i] - (*ch)[i - 1]));
+        const std::size_t n = ch->size();
+        const auto at = [&](long i) { return (*ch)[std::size_t((i + long(n)) % long(n))]; };
+        const auto step = [&](long i) { return at(i) - at(i - 1); };
+        const auto bend = [&](long i) { return at(i + 1) - 2 * at(i) + at(i - 1); };
+        const float seam = std::fabs(step(0));
+        EXPECT_LE(seam, p999(n, [&](std::size_t i) { return step(long(i)); }))
+            << name << ": the seam jumps " << seam;
+        const float usualBend = p999(n, [&](std::size_t i) { return bend(long(i)); });
+        for (long i = -3; i <= 3; ++i) {
+            EXPECT_LE(std::fabs(bend(i)), usualBend) << name << ": sample " << i << " of the seam";
         }
-        std::nth_element(steps.begin(), steps.begin() + long(steps.size() * 999 / 1000),
-                         steps.end());
-        const float p999 = steps[steps.size() * 999 / 1000];
-        const float seam = std::fabs(ch->front() - ch->back());
-        EXPECT_LE(seam, p999) << name << ": the seam jumps " << seam;
     }
     // The start carries what rang on at the end (reverb tails), not silence.
     float head = 0;
