@@ -68,7 +68,8 @@ export function nearestNote(lane, st) {
         if (n.lane !== lane || n.judged || n.holding) continue;
         if (st - n.t < -WIN.good - EPS) continue;
         const d = Math.abs(st - n.t);
-        if (d < bestD) {
+        // Distances equal but for rounding are a tie, which the earlier note in the list wins.
+        if (d < bestD - EPS) {
             best = n;
             bestD = d;
         }

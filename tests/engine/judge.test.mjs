@@ -83,6 +83,17 @@ test('a press takes the nearest open note of its lane; on a tie the earlier in t
         [true, false],
     );
 
+    // Halfway between 0.015 and 0.215 the floats differ in the last bit; still a tie.
+    start([
+        [0.015, 2],
+        [0.215, 2],
+    ]);
+    pressAt(2, 0.115);
+    assert.deepEqual(
+        S.notes.map((n) => n.judged),
+        [true, false],
+    );
+
     start([[2.0, 1]]);
     pressAt(0, 2.0);
     assert.equal(S.notes[0].judged, false, 'another lane is not touched');
