@@ -57,6 +57,11 @@ export function wsSyncControls() {
     wsShowStrip(null);
 }
 
+// A button's click runs fn without the event.
+export function onClick(id, fn) {
+    el(id)?.addEventListener('click', () => fn());
+}
+
 function onInput(id, fn) {
     const box = el(id);
     if (box) box.addEventListener('input', () => fn(box.value));

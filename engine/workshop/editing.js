@@ -3,7 +3,7 @@
 import { S } from '../core/state.js';
 import { clamp } from '../presentation/draw-helpers.js';
 import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsGeom, wsSnapT, wsPick, wsSort } from './state.js';
-import { wsHint, wsShowStrip } from './controls.js';
+import { wsHint, wsShowStrip, onClick } from './controls.js';
 import { wsChanged } from './draw.js';
 import { wsTrial } from './trial.js';
 import { wsClose, wsCancelLeave, wsLeaving } from './screen.js';
@@ -38,6 +38,10 @@ export function wsSetTime(t) {
     WS.t = clamp(t, 0, WS.dur);
     wsChanged();
 }
+
+// Home / "⏮" and End / "⏭".
+const toStart = () => wsSetTime(0);
+const toEnd = () => wsSetTime(Math.max(0, WS.dur - 0.2));
 
 // Song time under a canvas-relative height.
 const timeAt = (geo, y) => WS.t + (geo.judgeY - y) / WS.px;
@@ -149,17 +153,12 @@ export function wsKey(e) {
     let act = null;
     if (code === 'Escape') act = wsLeaving() ? wsCancelLeave : wsClose;
     else if (code === 'Space') act = wsTrial;
-    else if (code === 'Home') act = () => wsSetTime(0);
-    else if (code === 'End') act = () => wsSetTime(Math.max(0, WS.dur - 0.2));
+    else if (code === 'Home') act = toStart;
+    else if (code === 'End') act = toEnd;
     else if (code === 'KeyZ' && (e.ctrlKey || e.metaKey)) act = wsUndo;
     if (!act) return;
     e.preventDefault();
     act();
-}
-
-function onClick(id, fn) {
-    const el = document.getElementById(id);
-    if (el) el.addEventListener('click', () => fn());
 }
 
 export function installEditing() {
@@ -177,6 +176,6 @@ export function installEditing() {
     onClick('wsReset', wsAskClear);
     onClick('wsConfirmYes', wsClearNotes);
     onClick('wsConfirmNo', () => wsShowStrip(null));
-    onClick('wsHome', () => wsSetTime(0));
-    onClick('wsEnd', () => wsSetTime(Math.max(0, WS.dur - 0.2)));
+    onClick('wsHome', toStart);
+    onClick('wsEnd', toEnd);
 }

@@ -1,7 +1,7 @@
 // Chart files: export as a download, import from the chart picker, the prompt for music,
 // the music picker and the embedding explanation box.
 import { WS, wsSort, wsMarkSaved } from './state.js';
-import { wsHint, wsSyncControls } from './controls.js';
+import { wsHint, wsSyncControls, onClick } from './controls.js';
 import { wsChanged } from './draw.js';
 import { wsDecode, wsSetMusic, wsLoadAudio } from './audio.js';
 import { wsFromB64 } from './base64.js';
@@ -124,11 +124,11 @@ function bindPicker(btnId, inputId, take) {
 export function installFiles() {
     bindPicker('wsAudioBtn', 'wsAudioInput', wsLoadAudio);
     bindPicker('wsImportBtn', 'wsChartInput', wsImport);
-    el('wsExport')?.addEventListener('click', () => wsExport());
+    onClick('wsExport', wsExport);
     const modal = el('wsEmbedModal');
     if (!modal) return;
-    el('wsEmbedInfo')?.addEventListener('click', () => modal.classList.remove('hidden'));
-    el('wsEmbedClose')?.addEventListener('click', () => modal.classList.add('hidden'));
+    onClick('wsEmbedInfo', () => modal.classList.remove('hidden'));
+    onClick('wsEmbedClose', () => modal.classList.add('hidden'));
     // A click on the dimmed area around the box closes it; clicks inside the box do not.
     modal.addEventListener('click', (e) => {
         if (e.target === modal) modal.classList.add('hidden');

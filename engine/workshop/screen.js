@@ -3,7 +3,7 @@ import { S } from '../core/state.js';
 import { PAGE } from '../core/page.js';
 import { ui, hideAll, show, hide } from '../core/screens.js';
 import { WS, wsClearAll, wsUnsaved } from './state.js';
-import { wsSyncControls, wsShowStrip, installControls } from './controls.js';
+import { wsSyncControls, wsShowStrip, installControls, onClick } from './controls.js';
 import { wsChanged, wsDraw } from './draw.js';
 import { wsEndDrag, installEditing } from './editing.js';
 import { installScrollbar } from './scrollbar.js';
@@ -48,11 +48,6 @@ export const wsLeaving = () => {
 };
 
 export const wsCancelLeave = () => wsShowStrip(null);
-
-function onClick(id, fn) {
-    const el = document.getElementById(id);
-    if (el) el.addEventListener('click', () => fn());
-}
 
 export function installWorkshop() {
     window.VELOXAW = WS;
