@@ -142,9 +142,10 @@ function deleteSelected() {
 
 // Acts whatever element has the focus, the workshop's own boxes included.
 // An event another handler already acted on is not ours: the Escape that left the loading
-// screen for the workshop must not also leave the workshop.
+// screen for the workshop must not also leave the workshop. Keys pressed while an input method
+// composes (Space picking a pinyin candidate, Backspace editing the syllables) belong to it.
 export function wsKey(e) {
-    if (S.mode !== 'workshop' || e.defaultPrevented) return;
+    if (S.mode !== 'workshop' || e.defaultPrevented || e.isComposing) return;
     const code = e.code;
     if (code === 'Delete' || code === 'Backspace') {
         if (deleteSelected()) e.preventDefault();

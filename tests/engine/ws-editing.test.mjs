@@ -175,6 +175,12 @@ test('keys: Delete removes the selection only, Home/End move, Space refuses with
     wsEndDrag();
     key('KeyZ', { ctrlKey: true });
     assert.deepEqual(WS.notes, []);
+    wsPress(GEO, xOf(1), yAt(1));
+    wsEndDrag();
+    for (const code of ['Space', 'Backspace', 'Escape']) {
+        assert.equal(key(code, { isComposing: true }).defaultPrevented, false, `${code} while an input method composes`);
+    }
+    assert.deepEqual([WS.notes.length, S.mode, hidden('wsLeave')], [1, 'workshop', true], 'composing keys leave the editor alone');
     S.mode = 'home';
     assert.equal(key('Space').defaultPrevented, false, 'outside the workshop the keys are not ours');
 });
