@@ -69,6 +69,47 @@ test('a bar opens with pad, kick, hat, crash, bass, lead, lead2 and events stay 
     for (let i = 1; i < song.length; i++) assert.ok(song[i].t >= song[i - 1].t);
 });
 
+test('each section plays its own steps, velocities and lengths', () => {
+    const at = (b, type, pick = (e) => [stepOf(e), e.vel]) =>
+        inBar(b)
+            .filter((e) => e.type === type && !e.open)
+            .map(pick);
+    const both = (e) => [stepOf(e), e.vel];
+    // bar → kicks, snares, crash, open hats, pad [vel, dur], bass steps, lead steps and velocity
+    const cases = [
+        [4, [0, 8, 11], [[4, 0.42], [12, 0.45]], [[0, 0.32]], [], [0.07, BAR * 1.02], [0, 2, 4, 6, 8, 10, 12, 14], 0.19],
+        [5, [0, 8, 11], [[4, 0.42], [12, 0.45]], [], [], [0.07, BAR * 1.02], [0, 2, 4, 6, 8, 10, 12, 14], 0.19],
+        [21, [0, 3, 8, 11, 14], [[4, 0.5], [12, 0.55]], [], [[14, 0.2]], [0.05, BAR * 1.02], null, 0.19],
+        [36, [0, 8], [[4, 0.42], [12, 0.45]], [[0, 0.22]], [], [0.07, BAR * 1.05], [0, 8], 0.1],
+    ];
+    for (const [b, kicks, snares, crash, openHats, pad, bassSteps, leadVel] of cases) {
+        const msg = `bar ${b}`;
+        assert.deepEqual(at(b, 'kick', both), kicks.map((s) => [s, 0.78]), msg);
+        assert.deepEqual(at(b, 'snare'), snares, msg);
+        assert.deepEqual(at(b, 'crash'), crash, msg);
+        assert.deepEqual(
+            inBar(b).filter((e) => e.type === 'hat' && e.open === true).map(both),
+            openHats,
+            msg,
+        );
+        assert.deepEqual(at(b, 'pad', (e) => [e.vel, e.dur]), [pad], msg);
+        if (bassSteps) assert.deepEqual(at(b, 'bass', stepOf), bassSteps, msg);
+        assert.ok(at(b, 'lead', (e) => e.vel).every((v) => v === leadVel), msg);
+    }
+    assert.deepEqual(at(0, 'pad', (e) => [e.vel, e.dur]), [[0.09, BAR * 1.05]]);
+    assert.deepEqual(at(40, 'lead', stepOf), [0, 4, 8, 12]);
+    // Closed hats on the even steps, accented on the beats: softer in the intro.
+    for (let b = 1; b < 42; b++) {
+        const [accent, soft] = b < 4 ? [0.1, 0.06] : [0.19, 0.1];
+        const want = [0, 2, 4, 6, 8, 10, 12, 14].map((s) => [s, s % 4 === 0 ? accent : soft]);
+        assert.deepEqual(at(b, 'hat'), want, `hats of bar ${b}`);
+    }
+    const every = (type, pick) => new Set(song.filter((e) => e.type === type).map(pick));
+    assert.deepEqual([...every('bass', (e) => `${e.dur}/${e.vel}`)], [`${S16 * 1.7}/0.36`]);
+    assert.deepEqual([...every('bell', (e) => `${e.dur}/${e.vel}`)], ['0.8/0.1']);
+    assert.deepEqual([...every('lead2', (e) => e.vel)], [0.05]);
+});
+
 test('the chorus bass lifts its 4th and 8th notes an octave', () => {
     const bass = inBar(20).filter((e) => e.type === 'bass');
     assert.deepEqual(
