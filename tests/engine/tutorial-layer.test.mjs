@@ -4,6 +4,7 @@ import { useWindow, runState, layout } from './draw-env.mjs';
 import { opsOf, clearOps } from './fake-canvas.mjs';
 import { drawTutorial } from '../../engine/audio/tutorial-layer.js';
 import { buildTutorialChart, TUT_STAGES } from '../../engine/audio/tutorial.js';
+import { LANE_COLORS } from '../../engine/presentation/draw-helpers.js';
 
 const ctx = useWindow(1280, 720);
 const near = (a, b, eps = 1e-6) => Math.abs(a - b) < eps;
@@ -64,6 +65,17 @@ test('a card is sized by its texts and set in its fonts, centred on the page', (
         [545.5, 162.5, 189, 99, 18],
     ]);
     assert.equal(texts[1].shadowBlur, 26);
+    assert.deepEqual(
+        texts.map((o) => [o.fillStyle, o.textBaseline, o.shadowBlur > 0 ? o.shadowColor : null]),
+        [
+            ['rgba(140,210,255,0.82)', 'middle', null],
+            ['#f2f9ff', 'middle', 'rgba(110,200,255,0.85)'],
+            ['rgba(198,220,248,0.86)', 'middle', null],
+        ],
+    );
+    const [fill] = opsOf(ctx, 'fill');
+    const [outline] = opsOf(ctx, 'stroke');
+    assert.deepEqual([fill.fillStyle, outline.strokeStyle, outline.lineWidth], ['rgba(6,10,22,0.56)', 'rgba(120,200,255,0.16)', 1]);
 
     useWindow(360, 640);
     const narrow = drawAt(8).texts;
@@ -86,6 +98,9 @@ test('the next-note highlight: its window, fade, beam and key outline', () => {
     assert.ok(near(outline.globalAlpha, 0.5, 1e-6));
     assert.equal(outline.shadowBlur, 20);
     assert.equal(outline.lineWidth, 2);
+    assert.equal(outline.shadowColor, LANE_COLORS[0]);
+    const [, pulseAlpha] = /^rgba\(66,232,255,([\d.]+)\)$/.exec(outline.strokeStyle);
+    assert.ok(pulseAlpha >= 0.55 - 1e-9 && pulseAlpha <= 0.9 + 1e-9, `key outline ${outline.strokeStyle}`);
     assert.deepEqual(opsOf(ctx, 'roundRect').at(-1).args, [fieldX + 6, judgeY + 8, laneW - 12, 34, 9]);
     // Out over 0.4 s after the note's time.
     assert.ok(near(drawAt(FIRST + 0.2).strokes.at(-1).globalAlpha, 0.5, 1e-6));
@@ -101,6 +116,9 @@ test('the highlight skips held and judged notes and asks to hold on a hold', () 
     const { fieldX, laneW, judgeY } = layout;
     assert.deepEqual(hint.args.slice(1), [fieldX + 1.5 * laneW, judgeY - 30]);
     assert.equal(hint.font, '600 11px "Noto Sans SC", sans-serif');
+    assert.equal(hint.fillStyle, 'rgba(157,123,255,0.95)');
+    assert.ok(near(hint.globalAlpha, 1), 'at the highlight’s opacity, full 1.2 s ahead');
+    assert.equal(hint.shadowBlur, 0);
 
     hold.holding = true;
     const next = notes[25];
