@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { installStorage } from './storage-fake.mjs';
+import { installStorage } from './fakes.mjs';
 import { fmtTime, noteCount, fallbackDiff } from '../../engine/library/select.js';
 import { changeSortMode } from '../../engine/library/sort.js';
 

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { installStorage } from './storage-fake.mjs';
+import { installStorage, brokenStorage } from './fakes.mjs';
 import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
 import { S } from '../../engine/core/state.js';
 import { KEYMAP } from '../../engine/core/keys.js';
@@ -11,7 +11,6 @@ import {
     onCaptureKey,
 } from '../../engine/core/key-rebind.js';
 
-const store = installStorage();
 
 const DEFAULTS = {
     speed: 1,
@@ -24,8 +23,7 @@ const DEFAULTS = {
 };
 
 function loadFrom(text) {
-    store.clear();
-    if (text !== undefined) store.setItem(SETTINGS_KEY, text);
+    installStorage(text === undefined ? {} : { [SETTINGS_KEY]: text });
     loadSettings();
     return { ...SETTINGS, keys: [...SETTINGS.keys] };
 }
@@ -85,7 +83,7 @@ test('loadSettings copies speed and autoplay into the run state and rebuilds the
 
 test('unreadable storage gives the defaults and a failed save is silent', () => {
     loadFrom('{"speed":2}');
-    store.broken = true;
+    brokenStorage();
     loadSettings();
     assert.deepEqual({ ...SETTINGS }, DEFAULTS);
     assert.doesNotThrow(() => saveSettings());
@@ -95,7 +93,7 @@ test('saveSettings writes the whole record in field order and it loads back', ()
     loadFrom('{"keys":["KeyA","KeyS","KeyL","Semicolon"],"hitSet":"milthm","speed":1.5}');
     SETTINGS.auto = true;
     saveSettings();
-    const text = store.getItem(SETTINGS_KEY);
+    const text = localStorage.getItem(SETTINGS_KEY);
     assert.deepEqual(Object.keys(JSON.parse(text)), [
         'speed',
         'auto',
@@ -132,7 +130,7 @@ test('capturing a key swaps it with the lane that held it, saves and rebuilds th
     assert.deepEqual(SETTINGS.keys, ['KeyD', 'KeyJ', 'KeyF', 'KeyK']);
     assert.deepEqual(KEYMAP, { KeyD: 0, KeyJ: 1, KeyF: 2, KeyK: 3 });
     assert.equal(rebindLane, -1);
-    assert.deepEqual(JSON.parse(store.getItem(SETTINGS_KEY)).keys, ['KeyD', 'KeyJ', 'KeyF', 'KeyK']);
+    assert.deepEqual(JSON.parse(localStorage.getItem(SETTINGS_KEY)).keys, ['KeyD', 'KeyJ', 'KeyF', 'KeyK']);
 });
 
 test('a free key binds without a swap; its own key rebinds to itself', () => {
@@ -155,7 +153,7 @@ test('during capture modifiers, Tab and empty codes are swallowed and capture go
         assert.equal(rebindLane, 2, code);
     }
     assert.deepEqual(SETTINGS.keys, DEFAULTS.keys);
-    assert.equal(store.getItem(SETTINGS_KEY), null);
+    assert.equal(localStorage.getItem(SETTINGS_KEY), null);
     const esc = keyEvent('Escape');
     onCaptureKey(esc);
     assert.ok(esc.prevented);
@@ -204,9 +202,9 @@ test('sliders: speed relayouts on every movement, volume previews at most every 
     fire('speedRange', 'input', 'not a number');
     fire('speedRange', 'input', '3');
     assert.equal(SETTINGS.speed, 2, 'clamped; a non-number is ignored');
-    assert.equal(store.getItem(SETTINGS_KEY), '{"hitSet":"air"}', 'nothing stored while dragging');
+    assert.equal(localStorage.getItem(SETTINGS_KEY), '{"hitSet":"air"}', 'nothing stored while dragging');
     fire('speedRange', 'change');
-    assert.equal(JSON.parse(store.getItem(SETTINGS_KEY)).speed, 2);
+    assert.equal(JSON.parse(localStorage.getItem(SETTINGS_KEY)).speed, 2);
 
     // The first preview builds the audio graph; its samples decode before the next movement.
     fire('hitRange', 'input', '0.5');
@@ -224,8 +222,8 @@ test('sliders: speed relayouts on every movement, volume previews at most every 
         assert.equal(previews(), count, `at ${at} ms`);
     }
     assert.equal(els.get('hitVal').textContent, '70%');
-    assert.equal(JSON.parse(store.getItem(SETTINGS_KEY)).hitVol, 0.8, 'volume stored only on release');
+    assert.equal(JSON.parse(localStorage.getItem(SETTINGS_KEY)).hitVol, 0.8, 'volume stored only on release');
     fire('hitRange', 'change');
-    assert.equal(JSON.parse(store.getItem(SETTINGS_KEY)).hitVol, 0.7);
+    assert.equal(JSON.parse(localStorage.getItem(SETTINGS_KEY)).hitVol, 0.7);
     audioCtx.closeAudio();
 });

@@ -1,12 +1,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { installStorage } from './storage-fake.mjs';
+import { installStorage, brokenStorage } from './fakes.mjs';
 import { SONGS } from '../../engine/library/catalog.js';
 import { sel } from '../../engine/library/select.js';
 import * as sort from '../../engine/library/sort.js';
 
 const { songKey, cmpTitle, sortSongs, refreshView, VIEW, loadSortMode, changeSortMode } = sort;
-const store = installStorage();
 
 test('songKey strips leading noise and puts titles without a Latin start in the front group', () => {
     const CASES = [
@@ -86,7 +85,7 @@ test('sortSongs is stable for equal keys', () => {
 
 test('refreshView filters by difficulty and sorts by title or level, keeping the cursor', () => {
     catalog(PACK);
-    store.clear();
+    installStorage();
     loadSortMode();
     VIEW.length = 0;
     Object.assign(sel, { idx: 0, diff: 'normal' });
@@ -109,7 +108,7 @@ test('refreshView filters by difficulty and sorts by title or level, keeping the
     assert.ok(changeSortMode('title'));
     assert.deepEqual(ids(), ['a', 'b']);
     assert.equal(VIEW[sel.idx].id, 'a');
-    assert.equal(store.getItem('veloxa.sort'), 'title');
+    assert.equal(localStorage.getItem('veloxa.sort'), 'title');
 });
 
 test('an empty view clamps the cursor to 0', () => {
@@ -127,13 +126,13 @@ test('the stored sort mode is taken only when it is exactly title or level', () 
         ['"level"', 'title'],
         [null, 'title'],
     ]) {
-        store.clear();
+        installStorage();
         changeSortMode('title');
-        if (stored !== null) store.setItem('veloxa.sort', stored);
+        if (stored !== null) localStorage.setItem('veloxa.sort', stored);
         loadSortMode();
         assert.equal(sort.sortMode, mode, String(stored));
     }
-    store.broken = true;
+    brokenStorage();
     assert.doesNotThrow(() => changeSortMode('level'));
     assert.equal(sort.sortMode, 'level', 'a failed write still switches the mode');
 });
