@@ -34,9 +34,11 @@ const songLine = { song: null, diff: '', text: '' };
 let barGrad = null;
 let barGradW = NaN;
 
+// In hundredths of a percent first: the weight is a sum of quarters, so the two-decimal figure
+// rounds its halves up exactly instead of at the mercy of a binary fraction.
 export function runningAccuracy() {
     const n = judgedCount();
-    return n > 0 ? (S.weight / n) * 100 : 100;
+    return n > 0 ? Math.round((S.weight * 10000) / n) / 100 : 100;
 }
 
 function progressGradient() {

@@ -79,6 +79,15 @@ test('running accuracy counts only the units judged so far', () => {
     assert.ok(offscreenTexts(from).some((t) => t[0] === '81.25%'));
 });
 
+test('running accuracy rounds a half hundredth up', () => {
+    // 5.75 of 40 units is 14.375 %, which a binary fraction would show as 14.37.
+    useWindow(1280, 720);
+    const from = allOps.length;
+    runState({ total: 40, weight: 5.75, counts: { perfect: 2, great: 3, good: 3, miss: 32 } });
+    drawHUD();
+    assert.ok(offscreenTexts(from).some((t) => t[0] === '14.38%'));
+});
+
 test('combo sits lower in a song run than in the tutorial, and says AUTOPLAY under autoplay', () => {
     for (const [tut, auto, y, label] of [
         [false, false, 720 * 0.24, 'C O M B O'],
