@@ -481,3 +481,49 @@ describe('timeline picture', () => {
     await page.context().close();
   });
 });
+
+describe('workshop look', () => {
+  test('at 1280 × 720 and below 760 px: sizes, the scroll bar on the stage edge, strips and footer', async () => {
+    const wide = { title: '18px', sub: 'block', song: '118px', file: '140px', bpm: '62px', music: '150px', foot: 'row', footSize: '11px', strip: 'nowrap', cardPad: '16px 20px 12px' };
+    const narrow = { title: '15px', sub: 'none', song: '96px', file: '112px', bpm: '62px', music: '120px', foot: 'column', footSize: '10px', strip: 'normal', cardPad: '12px 12px 10px' };
+    for (const [width, height, want] of [[1280, 720, wide], [700, 560, narrow]]) {
+      const page = await h.open(`/app/${HUB}/`, { width, height });
+      await waitForBoot(page);
+      await page.click('#btnWorkshop');
+      await clickAt(page, 1, 1);
+      await page.click('#wsBack'); // unexported note: the leave strip shows
+      await screenshot(page, `workshop-${width}`);
+      const got = await page.evaluate(() => {
+        const cs = (s) => getComputedStyle(document.querySelector(s));
+        const r = (s) => document.querySelector(s).getBoundingClientRect();
+        const stage = r('.ws-stage');
+        const bar = r('#wsScroll');
+        const track = r('#wsScrollTrack');
+        const thumb = r('#wsScrollThumb');
+        return {
+          look: {
+            title: cs('.ws-title').fontSize,
+            sub: cs('.ws-sub').display,
+            song: cs('#wsSong').width,
+            file: cs('#wsFile').width,
+            bpm: cs('#wsBpm').width,
+            music: cs('#wsAudioName').maxWidth,
+            foot: cs('.ws-foot').flexDirection,
+            footSize: cs('.ws-foot').fontSize,
+            strip: cs('#wsLeave').whiteSpace,
+            cardPad: cs('.ws-card').padding,
+          },
+          bar: [bar.width, stage.right - 1 - bar.right, bar.top - stage.top - 1, stage.bottom - 1 - bar.bottom, track.width, track.left - thumb.left, track.height - thumb.height],
+          fits: document.documentElement.scrollHeight <= innerHeight && r('.ws-foot').bottom <= innerHeight,
+          strip: [r('#wsLeave').width <= stage.width, r('#wsLeave').left >= stage.left],
+        };
+      });
+      assert.deepEqual(got.look, want, `${width} px`);
+      // Without music the thumb fills the track's inner height.
+      assert.deepEqual(got.bar, [26, 3, 8, 8, 12, 3, 2], `${width} px: scroll bar 26 px wide, 3 px from the right, 8 px from top and bottom`);
+      assert.equal(got.fits, true, `${width} px: the whole workshop fits the window`);
+      assert.deepEqual(got.strip, [true, true], `${width} px: the strip stays on the stage`);
+      await page.context().close();
+    }
+  });
+});
