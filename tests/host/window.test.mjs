@@ -9,7 +9,7 @@ import {
   veloxaWindows, geometry, pressKey, closeWindow, portAcceptsConnections, holdPort, httpStatus,
   recordingOpener, zombieChildren, startWindowManager, frameExtents, onPath, windowManager,
   childEnvironments, iconSizes,
-  windowOf,
+  windowOf, waitForPaint,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
@@ -174,7 +174,10 @@ test("the About screen's profile link opens in the system browser and the game k
     const home = tempDir(cleanup, 'veloxa-home-');
     const opened = recordingOpener(home);
     const game = await startGame(cleanup, display, home, { PATH: `${home}:${process.env.PATH}` });
-    await sleep(3000); // the hub page boots
+    // The home screen is drawn once the page has loaded; its script, just after that markup,
+    // is given a moment more to bind the controls.
+    await waitForPaint(display, game.id);
+    await sleep(500);
 
     // Keys only, so the test follows the hub's order of controls rather than its pixel layout:
     // the fifth control of the home screen is "关于", the first of the About screen its link.

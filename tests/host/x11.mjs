@@ -142,6 +142,19 @@ export async function geometry(display, id) {
   return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
 }
 
+// Resolves once the window shows a drawn page rather than the view's blank background: a
+// grab of its area (ffmpeg's X11 input, grey levels) holds many distinct shades.
+export async function waitForPaint(display, id) {
+  await waitFor('the page to be drawn', async () => {
+    const { x, y, width, height } = await geometry(display, id);
+    const { stdout } = await run('ffmpeg', [
+      '-nostdin', '-v', 'error', '-f', 'x11grab', '-video_size', `${width}x${height}`,
+      '-i', `${display}+${Math.max(x, 0)},${Math.max(y, 0)}`, '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'gray', '-',
+    ], { encoding: 'buffer', maxBuffer: 1 << 26 });
+    return new Set(stdout).size >= 32;
+  });
+}
+
 export async function pressKey(display, id, key) {
   await xdotool(display, ['windowfocus', '--sync', id]);
   await xdotool(display, ['key', key]);
