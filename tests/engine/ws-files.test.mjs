@@ -1,6 +1,6 @@
 // Workshop chart files and the small texts: record and its two text forms, the file name,
 // the import conversions and hints, Base64 over the slice boundary, time text, peaks.
-import { test, beforeEach } from 'node:test';
+import { test, beforeEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom } from './fakes.mjs';
 
@@ -10,7 +10,7 @@ const { WS, wsClearAll, wsUnsaved } = await import('../../engine/workshop/state.
 const { wsRecord, wsChartText, wsFileName } = await import('../../engine/workshop/chart-file.js');
 const { wsImportText } = await import('../../engine/workshop/files.js');
 const { wsB64, wsFromB64 } = await import('../../engine/workshop/base64.js');
-const { wsTimeText } = await import('../../engine/workshop/controls.js');
+const { wsTimeText, wsHint } = await import('../../engine/workshop/controls.js');
 const { wsPeaks } = await import('../../engine/workshop/draw.js');
 
 const hint = () => els.get('wsHint').textContent;
@@ -157,4 +157,21 @@ test('peaks: 2600 bins from the first channel, normalised, later bins 0 for a sh
     const silent = new Float32Array(5200);
     wsPeaks({ getChannelData: () => silent });
     assert.ok(WS.peaks.every((v) => v === 0), 'silence stays 0, no division by zero');
+});
+
+test('a hint is highlighted for 2200 ms, and a new hint restarts the 2200 ms', () => {
+    mock.timers.enable({ apis: ['setTimeout'] });
+    try {
+        const lit = () => els.get('wsHint').classList.contains('on');
+        wsHint('一');
+        mock.timers.tick(2000);
+        wsHint('二');
+        mock.timers.tick(2000);
+        assert.equal(lit(), true, 'restarted by the second hint');
+        mock.timers.tick(200);
+        assert.equal(lit(), false);
+        assert.equal(hint(), '二', 'the text stays after the highlight');
+    } finally {
+        mock.timers.reset();
+    }
 });
