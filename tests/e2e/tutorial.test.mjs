@@ -268,7 +268,8 @@ test('tutorial run: the beam, real presses on the first notes, and the step card
 });
 
 test('autoplay clears the tutorial; retry starts it again and home leaves it', async () => {
-    const page = await openHome({ auto: true });
+    // A result music is chosen, so "no result music" below is the tutorial's doing.
+    const page = await openHome({ auto: true, endSet: 'skeai' });
     await startTutorialRun(page);
     await page.evaluate(() => window.VELOXAT.skip(39.5));
     await page.waitForFunction(() => window.VELOXA.mode === 'result', null, { timeout: 5000 });
