@@ -27,18 +27,9 @@ struct Loaded {
 const std::vector<Loaded>& loaded() {
     static const std::vector<Loaded> all = [] {
         std::vector<Loaded> out;
-        std::map<std::string, const Json*> entries;
-        std::vector<Json> catalogs;
-        for (const std::string& page : test::packPages()) {
-            catalogs.push_back(test::genJson("catalog/" + page + ".json"));
-        }
-        for (const Json& c : catalogs) {
-            for (const Json& e : c.items) {
-                entries[e["id"].text] = &e;
-            }
-        }
+        const std::map<std::string, Json> entries = test::catalogEntries();
         for (const SongPlan& plan : songPlans()) {
-            const Json& e = *entries.at(plan.id);
+            const Json& e = entries.at(plan.id);
             Loaded l;
             l.plan = &plan;
             l.dur = e["dur"].number;

@@ -19,20 +19,11 @@ bool sustained(Voice v) {
 }
 
 TEST(GeneratedCharts, EveryNoteLandsOnASoundedEvent) {
-    std::map<std::string, const test::Json*> entries;
-    std::vector<test::Json> catalogs;
-    for (const std::string& page : test::packPages()) {
-        catalogs.push_back(test::genJson("catalog/" + page + ".json"));
-    }
-    for (const test::Json& c : catalogs) {
-        for (const test::Json& e : c.items) {
-            entries[e["id"].text] = &e;
-        }
-    }
+    const std::map<std::string, test::Json> entries = test::catalogEntries();
     for (const SongPlan& plan : songPlans()) {
         SCOPED_TRACE(plan.id);
         const Score score = composeSong(plan).score;
-        const test::Json& entry = *entries.at(plan.id);
+        const test::Json& entry = entries.at(plan.id);
         EXPECT_NEAR(entry["bpm"].number, score.bpm, 0.0005);
         EXPECT_NEAR(entry["beatOff"].number, score.beatOff, 0.00005);
         EXPECT_NEAR(entry["dur"].number, score.dur, 0.001);
