@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { startHarness, PACKS, waitForBoot, state, screenshot } from './harness.mjs';
+import { startHarness, PACKS, pngPixels, waitForBoot, state, screenshot } from './harness.mjs';
 
 // Layout of each viewport as the layout rules give it.
 const VIEWS = [
@@ -31,22 +31,8 @@ async function startRun(view) {
 // A screenshot of the window (the canvas fills it), saved for looking at and decoded in the
 // page so its pixels can be read.
 async function canvasShot(page, name) {
-  const b64 = readFileSync(await screenshot(page, name)).toString('base64');
-  return async (points) =>
-    page.evaluate(
-      async ({ b64, points }) => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + b64;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.width;
-        c.height = img.height;
-        const g = c.getContext('2d');
-        g.drawImage(img, 0, 0);
-        return points.map(([x, y]) => [...g.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)]);
-      },
-      { b64, points },
-    );
+  const png = readFileSync(await screenshot(page, name));
+  return async (points) => (await pngPixels(page, png, points)).map((box) => box[0]);
 }
 
 const laneX = (v, lane) => v.fieldX + lane * v.laneW + v.laneW / 2;

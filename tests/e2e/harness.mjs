@@ -7,7 +7,8 @@
 //   after(() => h?.close());
 //   test('…', async () => {
 //     const page = await h.open(`/app/${HUB}/`);   // fresh context: own storage, 1280x720
-//                                                  // (h.newPage() gives one not yet navigated)
+//                                                  // (h.newPage() gives one not yet navigated,
+//                                                  // h.boot(path) one whose engine has booted)
 //     await waitForBoot(page);                      // window.VELOXA and VELOXAT are set
 //     assert.equal(await state(page, 'mode'), 'home');
 //     assert.deepEqual(page.errors, []);            // uncaught page errors, collected per page
@@ -142,6 +143,12 @@ export async function startHarness() {
     await page.goto(server.base + path);
     return page;
   };
+  // A page opened at path whose engine has booted.
+  const boot = async (path, size) => {
+    const page = await open(path, size);
+    await waitForBoot(page);
+    return page;
+  };
   // A plain HTTP request outside any page; redirects are not followed.
   const get = (path) => http.get(path, { maxRedirects: 0 });
   const close = async () => {
@@ -149,7 +156,7 @@ export async function startHarness() {
     await browser.close().catch(() => {});
     await server.stop();
   };
-  return { base: server.base, browser, newPage, open, get, close };
+  return { base: server.base, browser, newPage, open, boot, get, close };
 }
 
 export function waitForBoot(page) {
@@ -175,4 +182,28 @@ export async function screenshot(page, name) {
   await page.evaluate(() => document.fonts.ready); // web fonts swap in late; shoot the final look
   await page.screenshot({ path });
   return path;
+}
+
+// Pixels of a PNG (a screenshot), decoded in the page: for each box [x, y, w = 1, h = 1] the
+// RGB triples of its pixels, row by row.
+export function pngPixels(page, png, boxes) {
+  return page.evaluate(
+    async ({ b64, boxes }) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return boxes.map(([x, y, w = 1, h = 1]) => {
+        const d = g.getImageData(Math.round(x), Math.round(y), w, h).data;
+        const out = [];
+        for (let i = 0; i < d.length; i += 4) out.push([d[i], d[i + 1], d[i + 2]]);
+        return out;
+      });
+    },
+    { b64: png.toString('base64'), boxes },
+  );
 }

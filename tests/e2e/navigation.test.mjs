@@ -9,11 +9,7 @@ before(async () => {
 });
 after(() => h?.close());
 
-async function openHub() {
-  const page = await h.open(`/app/${HUB}/`);
-  await waitForBoot(page);
-  return page;
-}
+const openHub = () => h.boot(`/app/${HUB}/`);
 
 describe('redirects and page-relative paths', () => {
   test('a page path without the slash answers 301 to the slash form; / answers 302 to the hub', async () => {

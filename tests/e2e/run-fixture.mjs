@@ -1,23 +1,10 @@
 // A song made for the browser tests: one second of silent WAV music as a data address and a
 // chart chosen by the test, started through the page's own hooks, so a run needs no content.
 import { waitForBoot } from './harness.mjs';
+import { monoWav } from './wav.mjs';
 
-function silentWav(seconds = 1, rate = 8000) {
-    const n = seconds * rate;
-    const b = Buffer.alloc(44 + n * 2);
-    b.write('RIFF', 0);
-    b.writeUInt32LE(36 + n * 2, 4);
-    b.write('WAVEfmt ', 8);
-    b.writeUInt32LE(16, 16);
-    b.writeUInt16LE(1, 20);
-    b.writeUInt16LE(1, 22);
-    b.writeUInt32LE(rate, 24);
-    b.writeUInt32LE(rate * 2, 28);
-    b.writeUInt16LE(2, 32);
-    b.writeUInt16LE(16, 34);
-    b.write('data', 36);
-    b.writeUInt32LE(n * 2, 40);
-    return 'data:audio/wav;base64,' + b.toString('base64');
+function silentWav(seconds = 1) {
+    return 'data:audio/wav;base64,' + monoWav(seconds).toString('base64');
 }
 
 export const FIXTURE_ID = 'e2efixture';

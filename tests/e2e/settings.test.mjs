@@ -10,11 +10,7 @@ before(async () => {
 });
 after(() => h?.close());
 
-async function openHub() {
-    const page = await h.open(`/app/${HUB}/`);
-    await waitForBoot(page);
-    return page;
-}
+const openHub = () => h.boot(`/app/${HUB}/`);
 
 async function openSettings(page) {
     await page.click('#btnSettings');

@@ -5,32 +5,15 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { HUB, screenshot, startHarness, state, waitForBoot } from './harness.mjs';
+import { HUB, pngPixels, screenshot, startHarness, state, waitForBoot } from './harness.mjs';
+import { monoWav } from './wav.mjs';
 
 const DIR = mkdtempSync(join(tmpdir(), 'veloxa-ws-'));
 const TONE_SEC = 30;
 
-// A mono 16-bit WAV: a 220 Hz tone whose loudness swells and falls once a second.
+// A 220 Hz tone whose loudness swells and falls once a second.
 function writeTone(name, seconds) {
-  const rate = 8000;
-  const n = rate * seconds;
-  const buf = Buffer.alloc(44 + n * 2);
-  buf.write('RIFF', 0);
-  buf.writeUInt32LE(36 + n * 2, 4);
-  buf.write('WAVEfmt ', 8);
-  buf.writeUInt32LE(16, 16);
-  buf.writeUInt16LE(1, 20);
-  buf.writeUInt16LE(1, 22);
-  buf.writeUInt32LE(rate, 24);
-  buf.writeUInt32LE(rate * 2, 28);
-  buf.writeUInt16LE(2, 32);
-  buf.writeUInt16LE(16, 34);
-  buf.write('data', 36);
-  buf.writeUInt32LE(n * 2, 40);
-  for (let i = 0; i < n; i++) {
-    const env = 0.5 - 0.5 * Math.cos((2 * Math.PI * i) / rate);
-    buf.writeInt16LE(Math.round(20000 * env * Math.sin((2 * Math.PI * 220 * i) / rate)), 44 + i * 2);
-  }
+  const buf = monoWav(seconds, 8000, (t) => 20000 * (0.5 - 0.5 * Math.cos(2 * Math.PI * t)) * Math.sin(2 * Math.PI * 220 * t));
   const path = join(DIR, name);
   writeFileSync(path, buf);
   return path;
@@ -446,27 +429,11 @@ describe('timeline picture', () => {
       barLine: [cx(3), y(0) + 0.5 - 110 * 4 / 3],
       judgeLine: [cx(3), box.y + judgeY - 1, 1, 3],
     };
-    const px = await page.evaluate(
-      async ([b64, pts]) => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + b64;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.width;
-        c.height = img.height;
-        const g = c.getContext('2d');
-        g.drawImage(img, 0, 0);
-        const out = {};
-        // A point, or the brightest pixel of a small box (a dashed line has gaps).
-        for (const [k, [x, y, w = 1, h = 1]] of Object.entries(pts)) {
-          const d = g.getImageData(Math.round(x), Math.round(y), w, h).data;
-          let best = [0, 0, 0];
-          for (let i = 0; i < d.length; i += 4) if (Math.min(d[i], d[i + 1], d[i + 2]) > Math.min(...best)) best = [d[i], d[i + 1], d[i + 2]];
-          out[k] = w * h === 1 ? [d[0], d[1], d[2]] : best;
-        }
-        return out;
-      },
-      [readFileSync(shot).toString('base64'), points],
+    // A point, or the brightest pixel of a small box (a dashed line has gaps).
+    const boxes = await pngPixels(page, readFileSync(shot), Object.values(points));
+    const brightest = (pixels) => pixels.reduce((best, p) => (Math.min(...p) > Math.min(...best) ? p : best), [0, 0, 0]);
+    const px = Object.fromEntries(
+      Object.keys(points).map((k, i) => [k, boxes[i].length === 1 ? boxes[i][0] : brightest(boxes[i])]),
     );
     const near = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
     assert.ok(near(px.background, [7, 13, 24], 4), `canvas background ${px.background}`);
