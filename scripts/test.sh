@@ -4,6 +4,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh || exit 1
 bash scripts/build.sh || exit 1
+source scripts/node_path.sh
 
 status=0
 run() {
