@@ -44,6 +44,8 @@ try {
             new Promise((done) => {
               const rows = [...document.querySelectorAll('#selList .song-item')];
               const row = rows.find((el) => el.querySelector('.stitle')?.textContent === title);
+              // A click on the cursor's own row loads nothing, so it is not timed.
+              if (!row || row.classList.contains('on')) return done(NaN);
               // The panel is drawn anew on a click, so the button is looked up at each change.
               const ready = () => {
                 const btn = document.getElementById('playBtn');
@@ -64,7 +66,7 @@ try {
         ),
       );
     }
-    perRound.push(times);
+    perRound.push(times.filter((t) => !Number.isNaN(t)));
   }
 
   console.log(`machine: ${cpus().length} cores (${cpus()[0].model}), load average ${loadavg()[0].toFixed(1)}`);
