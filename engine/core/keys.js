@@ -3,11 +3,16 @@ import { SETTINGS } from './settings.js';
 
 export const KEYMAP = { KeyD: 0, KeyF: 1, KeyJ: 2, KeyK: 3 };
 
+// The key caps read the labels every frame, so they are worked out when the map changes.
+let labels = ['D', 'F', 'J', 'K'];
+
 export function rebuildKeymap() {
     for (const code of Object.keys(KEYMAP)) delete KEYMAP[code];
     SETTINGS.keys.forEach((code, lane) => {
         KEYMAP[code] = lane;
     });
+    labels = ['?', '?', '?', '?'];
+    for (const [code, lane] of Object.entries(KEYMAP)) labels[lane] = keyLabel(code);
 }
 
 const NAMED = {
@@ -57,8 +62,7 @@ export function keyLabel(code) {
     return code.toUpperCase();
 }
 
+// Shared by every caller: read it, do not change it.
 export function laneLabels() {
-    const labels = ['?', '?', '?', '?'];
-    for (const [code, lane] of Object.entries(KEYMAP)) labels[lane] = keyLabel(code);
     return labels;
 }
