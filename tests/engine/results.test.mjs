@@ -2,7 +2,7 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, brokenStorage, installAudio } from './fakes.mjs';
 
-const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rPerfect', 'rGreat', 'rGood', 'rMiss', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn'];
+const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rPerfect', 'rGreat', 'rGood', 'rMiss', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn', 'toast'];
 const els = installDom(RESULT_IDS);
 installAudio();
 
@@ -54,20 +54,20 @@ test('grades and their colours by score', () => {
 
 test('the better-than rule: higher score, or equal score and higher rounded accuracy', () => {
     runWith({ perfect: 3, great: 1 });
-    assert.equal(saveBest(SONG, 'hard'), true, 'first clear');
+    assert.equal(saveBest(SONG, 'hard').better, true, 'first clear');
     const first = getBest('song1', 'hard');
     assert.deepEqual(first, { score: 937500, acc: 93.75, grade: 'S', fc: true, miss: 0 });
-    assert.equal(saveBest(SONG, 'hard'), false, 'equal score and accuracy');
+    assert.equal(saveBest(SONG, 'hard').better, false, 'equal score and accuracy');
     runWith({ perfect: 3, miss: 1 });
-    assert.equal(saveBest(SONG, 'hard'), false, 'lower score');
+    assert.equal(saveBest(SONG, 'hard').better, false, 'lower score');
     assert.equal(getBest('song1', 'hard').score, 937500);
     assert.equal(getBest('song1', 'easy'), null);
     runWith({ perfect: 4 });
-    assert.equal(saveBest(SONG, 'hard'), true);
+    assert.equal(saveBest(SONG, 'hard').better, true);
     assert.equal(getBest('song1', 'hard').grade, 'PP');
     // Equal score, better accuracy: only possible when the stored accuracy is lower.
-    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: 1000000, acc: 99.5 } } }));
-    assert.equal(saveBest(SONG, 'hard'), true);
+    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: 1000000, acc: 99.5, grade: 'PP', fc: true, miss: 0 } } }));
+    assert.equal(saveBest(SONG, 'hard').better, true);
 });
 
 test('accuracy keeps two decimals with halves rounded up, in the store and on the screen', () => {
@@ -76,8 +76,8 @@ test('accuracy keeps two decimals with halves rounded up, in the store and on th
     assert.equal(R.resultTexts().acc, '14.38%');
     saveBest(SONG, 'hard');
     assert.equal(getBest('song1', 'hard').acc, 14.38);
-    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37 } } }));
-    assert.equal(saveBest(SONG, 'hard'), true, 'the same score with the half rounded up is better');
+    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37, grade: 'D', fc: false, miss: 34 } } }));
+    assert.equal(saveBest(SONG, 'hard').better, true, 'the same score with the half rounded up is better');
 });
 
 test('unreadable, malformed or null storage reads empty; a failed write still counts', () => {
@@ -88,10 +88,20 @@ test('unreadable, malformed or null storage reads empty; a failed write still co
     installStorage({ 'veloxa.best.v1': JSON.stringify({ song1: 'junk' }) });
     assert.equal(getBest('song1', 'hard'), null);
     runWith({ perfect: 1 });
-    assert.equal(saveBest(SONG, 'hard'), true, 'a malformed song entry is replaced');
+    assert.deepEqual(saveBest(SONG, 'hard'), { better: true, saved: true }, 'a malformed song entry is replaced');
     brokenStorage();
     assert.equal(getBest('song1', 'hard'), null);
-    assert.equal(saveBest(SONG, 'hard'), true);
+    assert.deepEqual(saveBest(SONG, 'hard'), { better: true, saved: false });
+});
+
+test('a better run that storage refuses to keep: no NEW RECORD, and a toast says so', () => {
+    brokenStorage();
+    runWith({ perfect: 10, maxCombo: 10 });
+    R.finish();
+    assert.equal(S.newBest, false);
+    assert.equal(els.get('gradeLabel').textContent, 'RESULT');
+    assert.equal(els.get('toast').textContent, '成绩未能保存');
+    assert.equal(els.get('toast').classList.contains('show'), true);
 });
 
 test('finish saves only a real run and fills the results screen', () => {

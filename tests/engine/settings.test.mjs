@@ -1,6 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { installStorage, brokenStorage } from './fakes.mjs';
+import { MEGA_KEYS } from '../fixtures/hostile.mjs';
 import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
 import { S } from '../../engine/core/state.js';
 import { KEYMAP } from '../../engine/core/keys.js';
@@ -56,6 +57,10 @@ const CASES = [
     ['three keys', '{"keys":["KeyA","KeyS","KeyJ"]}', {}],
     ['keys with an empty text', '{"keys":["KeyA","","KeyJ","KeyK"]}', {}],
     ['keys with a number', '{"keys":["KeyA",5,"KeyJ","KeyK"]}', {}],
+    // Key codes are short names; anything longer is no key and would be drawn every frame.
+    ['megabyte key codes', MEGA_KEYS, { speed: 1.5 }],
+    ['a key code of 33 characters', `{"keys":["KeyA","KeyS","KeyJ","${'K'.repeat(33)}"]}`, {}],
+    ['a key code of 32 characters', `{"keys":["KeyA","KeyS","KeyJ","${'K'.repeat(32)}"]}`, { keys: ['KeyA', 'KeyS', 'KeyJ', 'K'.repeat(32)] }],
     ['four distinct keys', '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}', { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] }],
     [
         'bad fields fall back alone',

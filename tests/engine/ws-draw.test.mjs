@@ -105,3 +105,11 @@ test('a tap at the judgement time sits on the line; the backing store is capped 
     draw();
     assert.deepEqual([cv.width, cv.height], [900, 400], 'no reported ratio counts as 1');
 });
+
+test('grid loops end whatever the offset or position: no more lines than the canvas has rows', () => {
+    const gridLines = (ops) => ops.filter((o) => o.op === 'stroke' && /^rgba\((130|150),/.test(o.strokeStyle)).length;
+    for (const fields of [{ off: 1e16 }, { off: -1e300 }, { t: 2 ** 60, dur: 2 ** 60 }, { off: 2 ** 53, snap: 16, px: 300 }]) {
+        const n = gridLines(draw({ bpm: 400, snap: 16, px: 300, ...fields }));
+        assert.ok(n <= 2 * 400, `${JSON.stringify(fields)}: ${n} lines`);
+    }
+});
