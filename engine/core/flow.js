@@ -54,7 +54,7 @@ export function goHome() {
     closeAudio();
     forgetSong();
     resetRunFields();
-    S.tut = false;
+    setRunKind('song');
     setMode('home');
 }
 
@@ -121,13 +121,13 @@ export function wsTrial() {
     // A paused trial restarted from the pause screen falls silent before the loading screen.
     stopMusic();
     cacheSong(WS_SONG_ID, WS.buf);
-    S.wsTrial = true;
+    setRunKind('trial');
     startTransition(wsTrialSong(), 'normal');
 }
 
 // Back to the editor from a trial's loading screen, pause screen or results.
 export function wsReenter() {
-    S.wsTrial = false;
+    setRunKind('song');
     wsShow();
 }
 

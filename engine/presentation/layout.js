@@ -1,5 +1,6 @@
 // The game canvas and the layout values derived from the window size and falling speed.
 import { S } from '../core/state.js';
+import { byId } from '../core/dom.js';
 import { clamp } from './draw-helpers.js';
 import { Q, DPR_CAP } from './quality.js';
 
@@ -48,6 +49,6 @@ export function fitCanvas() {
 
 // Takes the page's canvas.
 export function bindCanvas() {
-    canvas = document.getElementById('game');
+    canvas = byId('game');
     ctx = canvas.getContext('2d');
 }

@@ -2,7 +2,8 @@
 import { byId } from '../core/dom.js';
 import { laneLabels } from '../core/keys.js';
 import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
-import { WS, WAVE_W, wsGeom, wsBeat, wsStep } from './state.js';
+import { WS, WAVE_W, wsBeat, wsStep } from './state.js';
+import { wsGeom } from './geometry.js';
 
 const BG = '#070d18';
 const LANE_ALPHA = [0.055, 0.035, 0.055, 0.035];

@@ -3,7 +3,8 @@
 import { S } from '../core/state.js';
 import { byId, onClick } from '../core/dom.js';
 import { clamp } from '../presentation/draw-helpers.js';
-import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsGeom, wsSnapT, wsPick, wsSort } from './state.js';
+import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsSnapT, wsPick, wsSort } from './state.js';
+import { wsGeom } from './geometry.js';
 import { wsHint, wsShowStrip } from './controls.js';
 import { wsChanged, wsSetTime } from './refresh.js';
 

@@ -2,6 +2,7 @@
 import { S } from '../core/state.js';
 import { byId, onClick } from '../core/dom.js';
 import { setMode } from '../core/screens.js';
+import { setRunKind } from '../core/run-kinds.js';
 import { WS, wsClearAll, wsUnsaved } from './state.js';
 import { wsSyncControls, wsShowStrip, installControls } from './controls.js';
 import { wsChanged, wsRedraw, wsSetTime } from './refresh.js';
@@ -21,7 +22,7 @@ export function wsOpen() {
         // The draft entry is only ever removed; a storage failure changes nothing.
     }
     wsClearAll();
-    S.wsTrial = false;
+    setRunKind('song');
     setMode('workshop');
     wsSyncControls();
     wsChanged();

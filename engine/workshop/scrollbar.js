@@ -2,7 +2,8 @@
 import { S } from '../core/state.js';
 import { byId as el } from '../core/dom.js';
 import { clamp } from '../presentation/draw-helpers.js';
-import { WS, wsGeom } from './state.js';
+import { WS } from './state.js';
+import { wsGeom } from './geometry.js';
 
 const THUMB_MIN = 34;
 const MOVABLE = 0.001;
