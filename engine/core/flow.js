@@ -182,8 +182,11 @@ export function finish() {
     const kind = kindOf();
     stopScheduler();
     moves().stop();
-    S.newBest = kind.keepsBest && S.song && !S.auto ? saveBest(S.song, S.diff) : false;
+    const kept = kind.keepsBest && S.song && !S.auto ? saveBest(S.song, S.diff) : null;
+    S.newBest = !!kept && kept.saved;
     showResult();
+    // A better run that storage refused is no record: the player is told, not congratulated.
+    if (kept && kept.better && !kept.saved) toast('成绩未能保存');
     if (kind.endMusic) startEndMusic();
 }
 

@@ -27,7 +27,15 @@ export function gradeColor(grade) {
 // percentage of 5.75 of 40 units comes out as 14.37499… and would round down.
 export const accRounded = () => Math.round((S.weight * 10000) / Math.max(1, S.total)) / 100;
 
-export const withCommas = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+// Whole numbers only. Groups are cut from the left after the first, so the work is linear in
+// the length of the figure (a look-ahead pattern is quadratic on a long one).
+export function withCommas(n) {
+    const s = String(n);
+    const head = s.length % 3 || 3;
+    let out = s.slice(0, head);
+    for (let i = head; i < s.length; i += 3) out += ',' + s.slice(i, i + 3);
+    return out;
+}
 
 export const judgedCount = () => S.counts.perfect + S.counts.great + S.counts.good + S.counts.miss;
 

@@ -32,11 +32,15 @@ export const round2 = (x) => Math.round(x * 100) / 100;
 const inRange = (v, lo, hi) => typeof v === 'number' && v >= lo && v <= hi;
 const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
 
+// Key codes are short names (the longest, such as NumpadParenRight, has 16 characters); a
+// longer text is no key, and its label would be drawn on every frame.
+const KEY_CODE_MAX = 32;
+
 function validKeys(v) {
     return (
         Array.isArray(v) &&
         v.length === 4 &&
-        v.every((c) => typeof c === 'string' && c !== '') &&
+        v.every((c) => typeof c === 'string' && c !== '' && c.length <= KEY_CODE_MAX) &&
         new Set(v).size === 4
     );
 }

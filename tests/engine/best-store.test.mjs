@@ -7,7 +7,7 @@ import { CUT_STORE, SALVAGED_STORE, WHOLE_STORE, BAD_RECORDS } from '../fixtures
 
 const { S } = await import('../../engine/core/state.js');
 const { getBest, saveBest, loadBestAll } = await import('../../engine/core/best.js');
-const { withCommas } = await import('../../engine/core/results.js');
+const { withCommas } = await import('../../engine/core/grades.js');
 
 const KEY = 'veloxa.best.v1';
 const BACKUP = 'veloxa.best.v1.backup';
@@ -82,7 +82,7 @@ test('a refused write is reported; a store that cannot be copied aside is never 
     assert.deepEqual(saveBest({ id: 'beta' }, 'normal'), { better: false, saved: false });
 
     // Room for the new record but not for the backup: the damaged text stays where it is.
-    data = fullStorage({ [KEY]: CUT_STORE }, CUT_STORE.length + KEY.length + 400);
+    data = fullStorage({ [KEY]: CUT_STORE }, CUT_STORE.length + KEY.length + 100);
     run(999000);
     assert.deepEqual(saveBest({ id: 'beta' }, 'normal'), { better: true, saved: false });
     assert.equal(data.get(KEY), CUT_STORE);

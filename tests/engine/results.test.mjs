@@ -99,7 +99,7 @@ test('unreadable, malformed or null storage reads empty; a failed write still co
 test('a better run that storage refuses to keep: no NEW RECORD, and a toast says so', () => {
     brokenStorage();
     runWith({ perfect: 10, maxCombo: 10 });
-    R.finish();
+    finish();
     assert.equal(S.newBest, false);
     assert.equal(els.get('gradeLabel').textContent, 'RESULT');
     assert.equal(els.get('toast').textContent, '成绩未能保存');

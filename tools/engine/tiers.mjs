@@ -6,6 +6,7 @@ export const TIERS = {
     'core/events.js': 0,
     'core/dom.js': 0,
     'core/base64.js': 0,
+    'core/salvage.js': 0,
     'core/page.js': 0,
     'core/state.js': 0,
     'audio/context.js': 0,
