@@ -32,7 +32,7 @@ export const round2 = (x) => Math.round(x * 100) / 100;
 const inRange = (v, lo, hi) => typeof v === 'number' && v >= lo && v <= hi;
 const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
 
-// Key codes are short names (the longest, such as NumpadParenRight, has 16 characters); a
+// Key codes are short names (the longest standard ones, such as LaunchApplication1, have 18); a
 // longer text is no key, and its label would be drawn on every frame.
 const KEY_CODE_MAX = 32;
 

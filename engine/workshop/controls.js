@@ -1,6 +1,7 @@
 // The workshop's field boxes, the music status and the hint line.
 import { byId as el } from '../core/dom.js';
-import { WS, wsBpm, readNumber } from './state.js';
+import { clamp } from '../presentation/draw-helpers.js';
+import { WS, wsBpm, readNumber, OFF_MAX } from './state.js';
 import { wsChanged } from './refresh.js';
 
 const HINT_MS = 2200;
@@ -61,7 +62,8 @@ export function installControls() {
     onInput('wsOff', (v) => {
         const o = readNumber(v);
         if (!Number.isFinite(o)) return;
-        WS.off = o;
+        // The box keeps what was typed; the grid keeps to the hour it can draw.
+        WS.off = clamp(o, -OFF_MAX, OFF_MAX);
         wsChanged();
     });
     onInput('wsSnap', (v) => {

@@ -3,7 +3,8 @@
 import { S } from '../core/state.js';
 import { byId, onClick } from '../core/dom.js';
 import { clamp } from '../presentation/draw-helpers.js';
-import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsSnapT, wsPick, wsSort } from './state.js';
+import { WS, PX_MIN, PX_MAX, HOLD_MIN, round3, wsSnapT, wsPick, wsInsert } from './state.js';
+import { wsPushPlaced, wsPushDeleted, wsPushList, wsTakeUndo } from './undo.js';
 import { wsGeom } from './geometry.js';
 import { wsHint, wsShowStrip } from './controls.js';
 import { wsChanged, wsSetTime } from './refresh.js';
@@ -16,17 +17,11 @@ let dragPointer = null;
 // The screen's moves for Esc and Space, given at install.
 const moves = { back: () => {}, trial: () => {} };
 
-export function wsPush() {
-    WS.undo.push(JSON.stringify(WS.notes));
-    if (WS.undo.length > UNDO_MAX) WS.undo.shift();
-}
-
 export function wsUndo() {
-    if (!WS.undo.length) {
+    if (!wsTakeUndo()) {
         wsHint('没有可撤销的操作');
         return;
     }
-    WS.notes = JSON.parse(WS.undo.pop());
     WS.sel = -1;
     wsChanged();
 }
@@ -54,15 +49,15 @@ export function wsPress(geo, x, y) {
     if (lane < 0 || lane > 3) return false;
     const s = timeAt(geo, y);
     const hit = wsPick(lane, s);
-    wsPush();
     if (hit >= 0) {
+        wsPushDeleted(WS.notes[hit], hit);
         WS.notes.splice(hit, 1);
         WS.sel = -1;
     } else {
         const note = { t: wsSnapT(s), l: lane, h: 0 };
-        WS.notes.push(note);
-        wsSort();
-        WS.sel = WS.notes.indexOf(note);
+        // The hold drawn from this press changes the same note: one step for both.
+        wsPushPlaced(note);
+        WS.sel = wsInsert(note);
         WS.drag = note;
     }
     wsChanged();
@@ -120,7 +115,7 @@ export function wsAskClear() {
 }
 
 export function wsClearNotes() {
-    wsPush();
+    wsPushList(WS.notes);
     WS.notes = [];
     WS.sel = -1;
     wsShowStrip(null);
@@ -130,7 +125,7 @@ export function wsClearNotes() {
 
 function deleteSelected() {
     if (!WS.notes[WS.sel]) return false;
-    wsPush();
+    wsPushDeleted(WS.notes[WS.sel], WS.sel);
     WS.notes.splice(WS.sel, 1);
     WS.sel = -1;
     wsChanged();

@@ -3,6 +3,7 @@
 import { byId as el, onClick } from '../core/dom.js';
 import { base64Decode } from '../core/base64.js';
 import { WS, wsSort, wsMarkSaved } from './state.js';
+import { wsUndoRebase } from './undo.js';
 import { wsHint, wsSyncControls } from './controls.js';
 import { wsChanged } from './refresh.js';
 import { wsDecode, wsSetMusic, wsLoadAudio } from './audio.js';
@@ -54,16 +55,23 @@ export function wsNeedAudio(name) {
     wsHint(name ? '谱面已导入 · 请再导入音乐：' + name : '谱面已导入 · 请再导入音乐文件继续预览');
 }
 
+// The bytes of Base64 text, or null for text that is not Base64.
+function fromBase64(text) {
+    try {
+        return base64Decode(text);
+    } catch {
+        return null;
+    }
+}
+
 function importMusic(audio, count) {
     const name = typeof audio.name === 'string' ? audio.name : '';
     const fail = () => {
         wsNeedAudio(name);
         wsHint('谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
     };
-    let bytes;
-    try {
-        bytes = base64Decode(String(audio.data));
-    } catch {
+    const bytes = typeof audio.data === 'string' ? fromBase64(audio.data) : null;
+    if (!bytes) {
         fail();
         return;
     }
@@ -76,12 +84,19 @@ function importMusic(audio, count) {
 }
 
 // Everything but the reading of the file; embedded music arrives when its decoding ends.
+// Whatever a file holds, reading it ends in a hint: a fault found on the way changes nothing.
 export function wsImportText(text) {
-    const chart = wsReadChart(text);
+    let chart;
+    try {
+        chart = wsReadChart(text);
+    } catch {
+        chart = { error: '这个文件不是有效的谱面 JSON' };
+    }
     if (chart.error) {
         wsHint(chart.error);
         return;
     }
+    wsUndoRebase();
     WS.notes = chart.notes;
     if (chart.title !== null) WS.songTitle = chart.title;
     if (chart.singer !== null) WS.singer = chart.singer;

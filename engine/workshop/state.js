@@ -6,6 +6,11 @@ export const WS_BAR_W = 30;
 export const PX_MIN = 40;
 export const PX_MAX = 300;
 export const UNDO_MAX = 80;
+// What the timeline can draw; imported and typed numbers are kept within these.
+export const BPM_MIN = 1;
+export const BPM_MAX = 1000;
+export const OFF_MAX = 3600;
+export const TIME_MAX = 3600;
 // A drawn hold shorter than this stays a tap.
 export const HOLD_MIN = 0.14;
 
@@ -90,8 +95,31 @@ export function wsPick(lane, s) {
     return -1;
 }
 
+const byTimeLane = (a, b) => a.t - b.t || a.l - b.l;
+
 export function wsSort() {
-    WS.notes.sort((a, b) => a.t - b.t || a.l - b.l);
+    WS.notes.sort(byTimeLane);
+}
+
+// Binary search in the sorted notes: the first index whose note sorts after n (after) or not
+// before it; equal notes keep their order, as the stable sort keeps them.
+export function wsBound(n, after) {
+    let lo = 0;
+    let hi = WS.notes.length;
+    while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        const c = byTimeLane(WS.notes[mid], n);
+        if (c < 0 || (after && c === 0)) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+// Where the sort would put a note appended to the list; the list stays sorted.
+export function wsInsert(n) {
+    const at = wsBound(n, true);
+    WS.notes.splice(at, 0, n);
+    return at;
 }
 
 // Chart note encoding: [time, lane] for a tap, [time, lane, holdLength] for a hold.

@@ -9,6 +9,7 @@ const els = installDom(['wsHint', 'wsInfo', 'wsAudioBtn', 'wsBpm', 'wsOff', 'wsS
 const { WS, wsClearAll, wsUnsaved } = await import('../../engine/workshop/state.js');
 const { wsRecord, wsChartText, wsFileName } = await import('../../engine/workshop/chart-file.js');
 const { wsImportText } = await import('../../engine/workshop/files.js');
+const { wsPushList } = await import('../../engine/workshop/undo.js');
 const { base64Encode: wsB64, base64Decode: wsFromB64 } = await import('../../engine/core/base64.js');
 const { wsHint } = await import('../../engine/workshop/controls.js');
 const { wsTimeText } = await import('../../engine/workshop/info.js');
@@ -90,12 +91,14 @@ test('import: conversions, fields and hints', () => {
 
 test('import: details replace the editor only when given, and the music is named or checked', () => {
     const text = (extra) => JSON.stringify({ title: '星', singer: '', file: 'f', audio: { name: 'x.ogg', dur: 122.5 }, notes: [[1, 0]], ...extra });
-    Object.assign(WS, { singer: '原歌手', undo: ['[]'] });
+    WS.singer = '原歌手';
+    wsPushList([{ t: 2, l: 1, h: 0 }]);
+    const history = [...WS.undo];
     wsImportText(text());
     assert.equal(WS.songTitle, '星');
     assert.equal(WS.singer, '原歌手', 'an empty singer leaves the current one');
     assert.equal(WS.file, 'f');
-    assert.deepEqual(WS.undo, ['[]'], 'import leaves the undo history alone');
+    assert.deepEqual(WS.undo, history, 'import leaves the undo history alone');
     assert.equal(hint(), '谱面已导入 · 请再导入音乐：x.ogg');
     assert.equal(els.get('wsAudioBtn').classList.contains('ws-need'), true);
     assert.equal(wsUnsaved(), false, 'an imported chart is already in a file');

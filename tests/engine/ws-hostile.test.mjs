@@ -130,19 +130,23 @@ const MB = 2 ** 20;
 test('a million-note chart: 80 edits cost next to nothing, cleared lists stay under 48 MB', () => {
     wsImportText(CHARTS['million.json']());
     assert.equal(WS.notes.length, 1e6);
-    const first = triples().slice(0, 3);
+    const sum = () => WS.notes.reduce((a, n, i) => (a + (i + 1) * (n.t * 7 + n.l * 3 + n.h)) % 1e9, 0);
+    const whole = sum();
     WS.dur = 3600;
     const loaded = used();
+    // The chart is dense: every press lands on a note and deletes it.
     for (let i = 0; i < 80; i++) {
         WS.t = 100 + i;
         wsPress(GEO, xOf(i & 3), yAt(WS.t + 0.2));
         wsEndDrag();
     }
-    assert.equal(WS.notes.length, 1e6 + 80);
+    assert.equal(WS.notes.length, 1e6 - 80);
     assert.ok(used() - loaded < 8 * MB, `80 edits took ${((used() - loaded) / MB).toFixed(1)} MB`);
+    for (let i = 0; i < 80; i++) wsUndo();
+    assert.equal(sum(), whole, 'the 80 deletions undone: the chart as imported');
     wsClearNotes();
     wsUndo();
-    assert.deepEqual(triples().slice(0, 3), first, 'a cleared million notes come back');
+    assert.equal(sum(), whole, 'a cleared million notes come back');
 
     wsClearAll();
     const empty = used();

@@ -29,6 +29,7 @@ export const TIERS = {
     'library/title-order.js': 1,
     'library/sort.js': 1,
     'workshop/state.js': 1,
+    'workshop/undo.js': 1,
     'workshop/chart-file.js': 1,
     'workshop/trial.js': 1,
     // Engines: sound, drawing, the screen switcher.
