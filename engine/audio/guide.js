@@ -1,6 +1,6 @@
 // The two guide pages before the tutorial, with the labelled picture of the play screen.
 import { S } from '../core/state.js';
-import { byId as $, onClick } from '../core/dom.js';
+import { byId as $, canvasById, onClick } from '../core/dom.js';
 import { setMode } from '../core/screens.js';
 import { laneLabels } from '../core/keys.js';
 import { registerHooks } from '../core/debug.js';
@@ -297,6 +297,7 @@ function drawBadge(g, m, n, [x, y], [from, to]) {
 }
 
 // Each badge's centre and its leader's ends, in legend order.
+/** @returns {[[number, number], [number, number]][]} */
 function badges(m) {
     const { w, k, u, pad, fx, fw, L, line, hudR } = m;
     const r9 = u(9);
@@ -318,7 +319,7 @@ function badges(m) {
 
 // A still of the play screen with sample values, redrawn whole at the canvas's laid-out width.
 export function drawGuideCanvas() {
-    const cv = $('guideCanvas');
+    const cv = canvasById('guideCanvas');
     if (!cv) return;
     const width = Math.round(cv.getBoundingClientRect().width);
     if (width < MIN_W) return;

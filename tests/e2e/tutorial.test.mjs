@@ -86,7 +86,10 @@ test('guide: both pages, the picture at its design width, Esc and the home butto
     const box = await page.locator('#guideCanvas').boundingBox();
     assert.deepEqual([box.width, box.height], [430, 378]);
     assert.deepEqual(
-        await page.evaluate(() => [guideCanvas.width, guideCanvas.height]),
+        await page.evaluate(() => {
+            const cv = document.getElementById('guideCanvas');
+            return [cv.width, cv.height];
+        }),
         [430, 378],
     );
 

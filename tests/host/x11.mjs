@@ -257,7 +257,7 @@ export async function onPath(program) {
 }
 
 export async function childEnvironments(pid) {
-  let stdout = '';
+  let stdout;
   try {
     ({ stdout } = await run('ps', ['-o', 'pid=', '--ppid', String(pid)]));
   } catch {

@@ -33,7 +33,7 @@ export function readGraph(dir = ENGINE_DIR) {
             else external.push(spec);
         }
         const exports = [...src.matchAll(EXPORT)].map((m) => m[1]);
-        const summary = (/^\/\/ (.*)$/m.exec(raw) || [, ''])[1];
+        const summary = /^\/\/ (.*)$/m.exec(raw)?.[1] ?? '';
         graph[file] = { imports, external, exports, summary };
     }
     return graph;

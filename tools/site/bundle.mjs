@@ -34,7 +34,8 @@ export function escapeInlineScript(code) {
 }
 
 // The bundled page script, or an empty one (with a warning) while the engine has no entry yet.
-export async function bundlePage(page, songs, hits) {
+// With sourcemap the script carries its map inline, naming the engine files it came from.
+export async function bundlePage(page, songs, hits, { sourcemap = false } = {}) {
   if (!existsSync(ENTRY)) {
     warn(`${ENTRY} missing: page ${page.id} carries no script`);
     return '';
@@ -45,6 +46,7 @@ export async function bundlePage(page, songs, hits) {
     bundle: true,
     format: 'iife',
     minify: true,
+    sourcemap: sourcemap ? 'inline' : false,
     write: false,
     charset: 'utf8',
     target: 'es2020',
