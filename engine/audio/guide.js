@@ -307,13 +307,34 @@ function badges(m) {
     const b6 = fx + 0.74 * fw;
     const b7 = m.px + m.pr + u(11);
     return [
-        [[bx1, line + u(20)], [bx1 - r9, fx + fw]],
-        [[bx1, m.y1], [bx1 - r9, fx + 3 * L + 2]],
-        [[bx2, Math.round((m.tail + m.head) / 2)], [bx2 + r9, m.bx]],
-        [[bx2, line], [bx2 + r9, fx]],
-        [[b5, m.cy - u(8)], [b5 + r9, Math.round(w / 2 - 30 * k)]],
-        [[b6, pad + u(40)], [b6 + r9, hudR - u(58)]],
-        [[b7, m.py], [m.px + m.pr + u(2), m.px + m.pr]],
+        [
+            [bx1, line + u(20)],
+            [bx1 - r9, fx + fw],
+        ],
+        [
+            [bx1, m.y1],
+            [bx1 - r9, fx + 3 * L + 2],
+        ],
+        [
+            [bx2, Math.round((m.tail + m.head) / 2)],
+            [bx2 + r9, m.bx],
+        ],
+        [
+            [bx2, line],
+            [bx2 + r9, fx],
+        ],
+        [
+            [b5, m.cy - u(8)],
+            [b5 + r9, Math.round(w / 2 - 30 * k)],
+        ],
+        [
+            [b6, pad + u(40)],
+            [b6 + r9, hudR - u(58)],
+        ],
+        [
+            [b7, m.py],
+            [m.px + m.pr + u(2), m.px + m.pr],
+        ],
     ];
 }
 

@@ -34,10 +34,7 @@ const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
 
 function validKeys(v) {
     return (
-        Array.isArray(v) &&
-        v.length === 4 &&
-        v.every((c) => typeof c === 'string' && c !== '') &&
-        new Set(v).size === 4
+        Array.isArray(v) && v.length === 4 && v.every((c) => typeof c === 'string' && c !== '') && new Set(v).size === 4
     );
 }
 
@@ -73,10 +70,7 @@ export function loadSettings() {
 export function saveSettings() {
     const { speed, auto, chordHint, hitVol, hitSet, endSet, keys } = SETTINGS;
     try {
-        localStorage.setItem(
-            SETTINGS_KEY,
-            JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys }),
-        );
+        localStorage.setItem(SETTINGS_KEY, JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys }));
     } catch {
         // A failed write leaves the settings in effect for this page only.
     }

@@ -57,22 +57,24 @@ async function startTutorialRun(page) {
 // points, so what is read is drawn at exactly st however busy the machine is.
 async function probe(page, st, points) {
     await freezeAt(page, st);
-    return page.evaluate(
-        async (points) => {
-            const frame = () => new Promise((r) => requestAnimationFrame(r));
-            await frame();
-            await frame();
-            const g = document.getElementById('game').getContext('2d');
-            const dpr = document.getElementById('game').width / window.innerWidth;
-            return points.map(([x, y, w = 1, hgt = 1]) => {
-                const d = g.getImageData(Math.round(x * dpr), Math.round(y * dpr), Math.round(w * dpr), Math.round(hgt * dpr)).data;
-                const px = [];
-                for (let i = 0; i < d.length; i += 4) px.push([d[i], d[i + 1], d[i + 2]]);
-                return px;
-            });
-        },
-        points,
-    );
+    return page.evaluate(async (points) => {
+        const frame = () => new Promise((r) => requestAnimationFrame(r));
+        await frame();
+        await frame();
+        const g = document.getElementById('game').getContext('2d');
+        const dpr = document.getElementById('game').width / window.innerWidth;
+        return points.map(([x, y, w = 1, hgt = 1]) => {
+            const d = g.getImageData(
+                Math.round(x * dpr),
+                Math.round(y * dpr),
+                Math.round(w * dpr),
+                Math.round(hgt * dpr),
+            ).data;
+            const px = [];
+            for (let i = 0; i < d.length; i += 4) px.push([d[i], d[i + 1], d[i + 2]]);
+            return px;
+        });
+    }, points);
 }
 
 test('guide: both pages, the picture at its design width, Esc and the home button', async () => {
@@ -112,10 +114,7 @@ test('guide: both pages, the picture at its design width, Esc and the home butto
     assert.equal(await page.locator('#guidePage0').isVisible(), true, 'always opens at page 0');
     await page.evaluate(() => window.VELOXAT.guidePage(1));
     assert.equal(await page.locator('#guidePage1').isVisible(), true, 'the test handle turns pages');
-    assert.deepEqual(
-        await page.evaluate(() => [window.VELOXAT.chart().length, window.VELOXAT.stages.length]),
-        [36, 4],
-    );
+    assert.deepEqual(await page.evaluate(() => [window.VELOXAT.chart().length, window.VELOXAT.stages.length]), [36, 4]);
     await page.getByRole('button', { name: '返回主页' }).click();
     assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
     assert.deepEqual(page.errors, []);
@@ -127,7 +126,9 @@ test('guide: the picture follows a resize, and a narrow one is taller than wide'
     await page.setViewportSize({ width: 360, height: 720 });
     await page.waitForFunction(() => {
         const c = document.getElementById('guideCanvas');
-        return Math.round(c.getBoundingClientRect().width) < 320 && c.width === Math.round(c.getBoundingClientRect().width);
+        return (
+            Math.round(c.getBoundingClientRect().width) < 320 && c.width === Math.round(c.getBoundingClientRect().width)
+        );
     });
     const { w, cssH } = await page.evaluate(() => {
         const r = document.getElementById('guideCanvas').getBoundingClientRect();
@@ -146,7 +147,10 @@ test('rebound keys A S K L show in the legend, the tips, the picture and play th
     // The key blocks' labels, from every drawing of the picture so far.
     const letters = (await page.evaluate(() => window.__drawn)).filter((t) => /^[A-Z]$/.test(t));
     assert.deepEqual(letters.slice(-4), ['A', 'S', 'K', 'L']);
-    assert.ok(letters.every((t) => 'ASKL'.includes(t)), letters.join());
+    assert.ok(
+        letters.every((t) => 'ASKL'.includes(t)),
+        letters.join(),
+    );
 
     // In the run, A plays lane 0 and D no longer does.
     await page.locator('#guideNext').click();

@@ -2,7 +2,24 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, brokenStorage, installAudio } from './fakes.mjs';
 
-const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rPerfect', 'rGreat', 'rGood', 'rMiss', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn'];
+const RESULT_IDS = [
+    'grade',
+    'gradeFc',
+    'gradeLabel',
+    'rSong',
+    'rScore',
+    'rAcc',
+    'rCombo',
+    'rDiff',
+    'rPerfect',
+    'rGreat',
+    'rGood',
+    'rMiss',
+    'retryBtn',
+    'backBtn',
+    'resultScreen',
+    'pauseBtn',
+];
 const els = installDom(RESULT_IDS);
 installAudio();
 

@@ -15,7 +15,12 @@ export function moduleMap(graph = readGraph()) {
     const lines = [BEGIN, ''];
     TIER_NAMES.forEach((name, tier) => {
         const files = Object.keys(graph).filter((f) => TIERS[f] === tier);
-        lines.push(`### Tier ${tier}: ${name}`, '', '| File | What it holds | Exports | Imports |', '|---|---|---|---|');
+        lines.push(
+            `### Tier ${tier}: ${name}`,
+            '',
+            '| File | What it holds | Exports | Imports |',
+            '|---|---|---|---|',
+        );
         for (const f of files) {
             const { summary, exports, imports, external } = graph[f];
             const deps = [...imports, ...external];
