@@ -11,16 +11,15 @@ before(async () => {
 });
 after(() => h?.close());
 
-// Runs in the page: elements under root drawn past the viewport's left or right edge. Content of
-// a scroller (the song row below 680 px) is its own business, so only the scroller is measured.
+// Runs in the page: elements under root drawn past the viewport's left or right edge. The song
+// list scrolls its rows sideways below 680 px by design, so only the list itself is measured.
 function overflowing(root) {
   const vw = document.documentElement.clientWidth;
   const out = [];
   const visit = (el) => {
     const r = el.getBoundingClientRect();
     if (r.width && (r.left < -0.5 || r.right > vw + 0.5)) out.push(`${el.id || el.className} ${r.left}..${r.right}`);
-    if (['auto', 'scroll'].includes(getComputedStyle(el).overflowX)) return;
-    for (const child of el.children) visit(child);
+    if (el.id !== 'selList') for (const child of el.children) visit(child);
   };
   visit(document.querySelector(root));
   return out;
@@ -74,6 +73,26 @@ test('settings in the native window (1278 × 695 client area): only the card scr
   assert.deepEqual(await page.evaluate(overflowing, '#settingsScreen'), []);
 });
 
+test('no screen reaches past the window edge at the named widths', async () => {
+  // Each overlay shown alone: the hub has the chapter cards, a pack page its song list.
+  for (const [id, fill] of [[HUB, '.chap-card'], [PACKS[1], '#selList .song-item']]) {
+    for (const width of [390, 419, 421, 679, 681, 759, 761, 1280]) {
+      const page = await h.boot(`/app/${id}/`, { width, height: 720 });
+      await page.waitForSelector(fill, { state: 'attached' });
+      const screens = await page.$$eval('.overlay', (els) => els.map((e) => e.id));
+      for (const screen of screens) {
+        await page.evaluate((shown) => {
+          for (const o of document.querySelectorAll('.overlay')) o.classList.toggle('hidden', o.id !== shown);
+        }, screen);
+        const out = await page.evaluate(overflowing, `#${screen}`);
+        assert.deepEqual(out, [], `${screen} at ${width} px on ${id}`);
+        assert.ok((await page.evaluate(() => document.documentElement.scrollWidth)) <= width, `${screen} at ${width} px`);
+      }
+      await page.context().close();
+    }
+  }
+});
+
 describe('settings pickers at phone widths', () => {
   for (const width of [390, 419]) {
     test(`${width} px: every sound name on one line, pickers of a row equally wide`, async () => {
@@ -92,7 +111,7 @@ describe('settings pickers at phone widths', () => {
 
 describe('song select', () => {
   // The 37-song pack: numbers up to 37 and a first song with four difficulties.
-  for (const width of [390, 419, 681, 760, 1280]) {
+  for (const width of [390, 419, 421, 679, 681, 760, 761, 1280]) {
     test(`${width} px: header rows, unbroken tab labels, aligned titles, nothing past the edge`, async () => {
       const page = await h.boot(`/app/${PACKS[1]}/`, { width, height: width < 420 ? 844 : 720 });
       await page.waitForSelector('#selInfo .dbtn');
