@@ -8,7 +8,7 @@ APT_PACKAGES=(
   build-essential cmake pkg-config clang-format
   libboost-dev libgtk-3-dev libwebkit2gtk-4.1-dev libmp3lame-dev libpng-dev zlib1g-dev
   libgtest-dev googletest ffmpeg
-  nlohmann-json3-dev fonts-noto-cjk
+  nlohmann-json3-dev fonts-noto-cjk fontconfig
   chromium xvfb xdotool x11-utils xauth openbox
 )
 
@@ -26,6 +26,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "bootstrap: installing ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The interface's font list ends in the system's sans-serif: Chinese text draws as empty boxes
+# unless fontconfig answers sans-serif for Simplified Chinese with a face that covers it.
+zh_langs=$(fc-match -f '%{lang}' 'sans-serif:lang=zh-cn')
+if [[ "|$zh_langs|" != *"|zh-cn|"* ]]; then
+  echo "bootstrap: fontconfig serves no Simplified Chinese face for sans-serif (fonts-noto-cjk)" >&2
+  exit 1
 fi
 
 # The tests need Node.js 20.19 or later (test-runner options, timer mocks, ESLint); Debian 12's own is

@@ -53,9 +53,9 @@ describe('hub select', () => {
         assert.equal(await state(page, 'mode'), 'select');
         assert.deepEqual(await visibleOverlays(page), ['selectScreen']);
         for (const [id, label] of [
-            ['#btnCh14', 'Phigros Chapter 1-4'],
-            ['#btnCh59', 'Phigros Chapter 5-9'],
-            ['#btnAdofai', 'A Dance of Fire and Ice'],
+            ['#btnCh14', 'Frost & Ember'],
+            ['#btnCh59', 'Clockwork Tides'],
+            ['#btnAdofai', 'Amber Orbit'],
         ]) {
             assert.ok(await page.isVisible(id), id);
             assert.equal(await page.textContent(`${id} b`), label);

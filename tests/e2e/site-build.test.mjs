@@ -90,7 +90,7 @@ describe('site build from complete content', () => {
     test('writes the fonts, four page documents, end/ everywhere and audio/ only for catalogue songs', () => {
         const files = listTree(out);
         const fonts = files.filter((f) => f.startsWith('app/_shared/fonts/'));
-        assert.equal(fonts.length, 10);
+        assert.equal(fonts.length, 11);
         for (const f of fonts) assert.match(f, /^app\/_shared\/fonts\/[0-9a-f]{12}\.woff2$/);
         const rest = files.filter((f) => !f.startsWith('app/_shared/fonts/'));
         const expected = ['app/_shared/fonts.css'];

@@ -165,11 +165,12 @@ test('rebound keys A S K L show in the legend, the tips, the picture and play th
 });
 
 // The guide's look on a wide window and under the 760 px and 420 px rules.
-test('guide layout: picture beside the legend, then above it; judgement tiles; narrow card', async () => {
+test('guide layout: picture beside the legend down to 681 px, then above it; judgement tiles; narrow card', async () => {
     const cases = [
         // width, picture beside the legend, tiles per row, card padding, title, body text, buttons
         [1280, true, 4, '34px 32px 26px', '19px', '13px', null],
-        [760, false, 2, '34px 32px 26px', '19px', '13px', null],
+        [760, true, 2, '34px 32px 26px', '19px', '13px', null],
+        [680, false, 2, '34px 32px 26px', '19px', '13px', null],
         [420, false, 2, '26px 18px 20px', '17px', '12px', ['11px 13px', '11px 15px', '12px']],
     ];
     for (const [width, beside, perRow, padding, title, body, buttons] of cases) {
@@ -189,10 +190,15 @@ test('guide layout: picture beside the legend, then above it; judgement tiles; n
         });
         const at = `at ${width} px`;
         if (beside) {
-            assert.equal(p0.canvas.width, 430, at);
+            // The picture gives way before the legend drops under 330 px.
+            assert.equal(p0.canvas.width, Math.min(430, p0.row.width - 352), at);
             assert.equal(p0.legend.left, p0.canvas.right + 22, at);
         } else {
-            assert.equal(p0.canvas.width, p0.row.width, `full width ${at}`);
+            assert.equal(p0.canvas.width, Math.min(300, p0.row.width), `capped ${at}`);
+            assert.ok(
+                Math.abs(p0.canvas.left + p0.canvas.width / 2 - (p0.row.left + p0.row.width / 2)) < 1,
+                `centred ${at}`,
+            );
             assert.ok(p0.legend.top >= p0.canvas.bottom, `legend below the picture ${at}`);
         }
         assert.deepEqual([p0.padding, p0.title, p0.legendSize], [padding, title, body], at);

@@ -1,10 +1,11 @@
-// Copies the ten WOFF2 files under the names fonts.css refers to, and checks that every file the
+// Copies the eleven WOFF2 files under the names fonts.css refers to, and checks that every file the
 // sheet names was written, so a renamed file cannot ship a sheet pointing at nothing.
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const ORBITRON = 'node_modules/@fontsource-variable/orbitron/files';
 const RAJDHANI = 'node_modules/@fontsource/rajdhani/files';
+const SYMBOLS = 'node_modules/@fontsource/noto-sans-symbols-2/files';
 
 export const FONT_FILES = {
     'e8a5b1bf533e.woff2': `${ORBITRON}/orbitron-latin-wght-normal.woff2`,
@@ -17,6 +18,7 @@ export const FONT_FILES = {
     'b1d32cc1e128.woff2': `${RAJDHANI}/rajdhani-devanagari-700-normal.woff2`,
     '7933c74084c8.woff2': `${RAJDHANI}/rajdhani-latin-ext-700-normal.woff2`,
     '4ff3472543a6.woff2': `${RAJDHANI}/rajdhani-latin-700-normal.woff2`,
+    '9c07d511848c.woff2': `${SYMBOLS}/noto-sans-symbols-2-symbols-400-normal.woff2`,
 };
 
 export function sheetFontNames(css) {
