@@ -1,6 +1,7 @@
 // Grades, accuracy and the number forms the HUD, results and song select show.
 import { S } from './state.js';
 
+/** @type {[number, string, string][]} score floor, grade, colour */
 const GRADE_ROWS = [
     [1000000, 'PP', '#ffd76a'],
     [900000, 'S', '#8ef0ff'],
@@ -37,7 +38,7 @@ export function withCommas(n) {
     return out;
 }
 
-export const judgedCount = () => S.counts.perfect + S.counts.great + S.counts.good + S.counts.miss;
+const judgedCount = () => S.counts.perfect + S.counts.great + S.counts.good + S.counts.miss;
 
 // The same rounding over the units judged so far; 100 before the first.
 export function runningAccuracy() {

@@ -1,5 +1,6 @@
-// What can still be read from JSON text whose tail was cut off: the text up to the last value
-// that closed inside an object or array, with the brackets still open closed after it.
+// What can still be read from JSON text whose tail was cut off.
+// That is the text up to the last value that closed inside an object or array, with the
+// brackets still open closed after it.
 
 const CLOSER = { '{': '}', '[': ']' };
 
@@ -27,7 +28,11 @@ export function salvageJson(text) {
     }
     if (cut < 0) return undefined;
     // Only brackets opened after the cut were pushed since: the ones below it are as they were.
-    const tail = open.slice(0, cutDepth).reverse().map((o) => CLOSER[o]).join('');
+    const tail = open
+        .slice(0, cutDepth)
+        .reverse()
+        .map((o) => CLOSER[o])
+        .join('');
     try {
         return JSON.parse(text.slice(0, cut) + tail);
     } catch {

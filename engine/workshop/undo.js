@@ -1,7 +1,8 @@
-// The undo history of the note list, in compact steps rather than copies: a placed note (undone
-// by taking it out again), a deleted note with its place, or a whole list packed as numbers
-// (a clear, and the step an import leaves). At most UNDO_MAX steps, and at most UNDO_BYTES of
-// packed lists besides the newest step, so a million-note chart cannot fill the memory.
+// The undo history of the note list, in compact steps rather than copies.
+// A step is a placed note (undone by taking it out again), a deleted note with its place, or a
+// whole list packed as numbers (a clear, and the step an import leaves). At most UNDO_MAX steps
+// and at most UNDO_BYTES of packed lists besides the newest step, so a million-note chart
+// cannot fill the memory.
 import { WS, UNDO_MAX, wsBound } from './state.js';
 
 export const UNDO_BYTES = 48 * 2 ** 20;
@@ -53,8 +54,7 @@ export function wsTakeUndo() {
     else if (step.placed) {
         const i = indexOfNote(step.placed);
         if (i >= 0) WS.notes.splice(i, 1);
-    }
-    else WS.notes.splice(step.at, 0, step.deleted);
+    } else WS.notes.splice(step.at, 0, step.deleted);
     return true;
 }
 

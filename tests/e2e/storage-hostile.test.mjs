@@ -64,7 +64,10 @@ test('the first save after damage copies the store aside and keeps what it could
     await waitForBoot(page);
     await withStorage(page, { [BEST_KEY]: CUT });
     assert.equal(await finishFixtureRun(page), 'NEW RECORD');
-    const { backup, store } = await page.evaluate((k) => ({ backup: localStorage.getItem(k + '.backup'), store: JSON.parse(localStorage.getItem(k)) }), BEST_KEY);
+    const { backup, store } = await page.evaluate(
+        (k) => ({ backup: localStorage.getItem(k + '.backup'), store: JSON.parse(localStorage.getItem(k)) }),
+        BEST_KEY,
+    );
     assert.equal(backup, CUT);
     assert.deepEqual(Object.keys(store).sort(), ['adofai', 'e2efixture', 'pulse', 'windup']);
     assert.equal(store.windup.hard.score, 820000);
@@ -98,7 +101,12 @@ test('key codes a megabyte long: the default keys are bound and shown, other set
     await waitForBoot(page);
     await withStorage(page, { 'veloxa.settings.v1': MEGA_KEYS });
     await page.click('#btnSettings');
-    assert.deepEqual(await page.$$eval('.keybtn .klab', (els) => els.map((e) => e.textContent.slice(0, 8))), ['D', 'F', 'J', 'K']);
+    assert.deepEqual(await page.$$eval('.keybtn .klab', (els) => els.map((e) => e.textContent.slice(0, 8))), [
+        'D',
+        'F',
+        'J',
+        'K',
+    ]);
     assert.equal(await page.locator('#speedVal').textContent(), '1.50x');
     assert.deepEqual(page.errors, []);
     await page.context().close();

@@ -13,7 +13,10 @@ import { writeCharts } from '../fixtures/hostile.mjs';
 const DIR = mkdtempSync(join(tmpdir(), 'veloxa-hostile-'));
 const FILES = writeCharts(DIR);
 const TONE = join(DIR, 'tone.wav');
-writeFileSync(TONE, monoWav(20, 8000, (t) => 8000 * Math.sin(2 * Math.PI * 220 * t)));
+writeFileSync(
+    TONE,
+    monoWav(20, 8000, (t) => 8000 * Math.sin(2 * Math.PI * 220 * t)),
+);
 
 let h;
 before(async () => {
@@ -21,7 +24,8 @@ before(async () => {
 });
 after(() => h?.close());
 
-const ws = (page) => page.evaluate(() => ({ bpm: window.VELOXAW.bpm, off: window.VELOXAW.off, n: window.VELOXAW.notes.length }));
+const ws = (page) =>
+    page.evaluate(() => ({ bpm: window.VELOXAW.bpm, off: window.VELOXAW.off, n: window.VELOXAW.notes.length }));
 const hint = (page) => page.locator('#wsHint').textContent();
 
 async function openWorkshop() {
@@ -54,35 +58,40 @@ async function pressTimeline(page) {
 }
 
 // A checksum of the whole note list, worked out in the page.
-const notesSum = (page) => page.evaluate(() => window.VELOXAW.notes.reduce((a, n, i) => (a + (i + 1) * (n.t * 7 + n.l * 3 + n.h)) % 1e9, 0));
+const notesSum = (page) =>
+    page.evaluate(() => window.VELOXAW.notes.reduce((a, n, i) => (a + (i + 1) * (n.t * 7 + n.l * 3 + n.h)) % 1e9, 0));
 
-test('hostile chart files: each imports or is refused with a hint, and the page keeps answering', { timeout: 120000 }, async () => {
-    const page = await openWorkshop();
-    const cases = [
-        // file, bpm, offset, notes
-        ['offset-huge.json', 180, 3600, 1],
-        ['offset-tiny.json', 180, -3600, 1],
-        ['bpm-huge.json', 1000, 0, 3],
-        ['times-huge.json', 180, 0, 4],
-        ['deep-time.json', 180, 0, 2],
-        ['deep-bpm.json', 180, 0, 1],
-        ['deep-audio.json', 180, 0, 1],
-    ];
-    for (const [name, bpm, off, n] of cases) {
-        await importChart(page, name);
-        assert.deepEqual(await ws(page), { bpm, off, n }, name);
-        // The editor still takes a press and redraws with it.
+test(
+    'hostile chart files: each imports or is refused with a hint, and the page keeps answering',
+    { timeout: 120000 },
+    async () => {
+        const page = await openWorkshop();
+        const cases = [
+            // file, bpm, offset, notes
+            ['offset-huge.json', 180, 3600, 1],
+            ['offset-tiny.json', 180, -3600, 1],
+            ['bpm-huge.json', 1000, 0, 3],
+            ['times-huge.json', 180, 0, 4],
+            ['deep-time.json', 180, 0, 2],
+            ['deep-bpm.json', 180, 0, 1],
+            ['deep-audio.json', 180, 0, 1],
+        ];
+        for (const [name, bpm, off, n] of cases) {
+            await importChart(page, name);
+            assert.deepEqual(await ws(page), { bpm, off, n }, name);
+            // The editor still takes a press and redraws with it.
+            await pressTimeline(page);
+            assert.equal((await ws(page)).n, n + 1, `${name}: a press after the import places a note`);
+        }
+        assert.equal(await hint(page), '谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
+        // Typed into the offset box, 1e16 is kept at the edge the timeline can draw.
+        await page.fill('#wsOff', '1e16');
+        assert.equal((await ws(page)).off, 3600);
         await pressTimeline(page);
-        assert.equal((await ws(page)).n, n + 1, `${name}: a press after the import places a note`);
-    }
-    assert.equal(await hint(page), '谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
-    // Typed into the offset box, 1e16 is kept at the edge the timeline can draw.
-    await page.fill('#wsOff', '1e16');
-    assert.equal((await ws(page)).off, 3600);
-    await pressTimeline(page);
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
-});
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
+    },
+);
 
 test('trial play of a 10^12 BPM chart runs its frames', { timeout: 60000 }, async () => {
     const page = await openWorkshop();
@@ -90,7 +99,9 @@ test('trial play of a 10^12 BPM chart runs its frames', { timeout: 60000 }, asyn
     await page.waitForFunction(() => window.VELOXAW.dur > 0);
     await importChart(page, 'bpm-huge.json');
     await page.keyboard.press('Space');
-    await page.waitForFunction(() => window.VELOXA.mode === 'playing' && window.VELOXA.songTime > -1, null, { timeout: 15000 });
+    await page.waitForFunction(() => window.VELOXA.mode === 'playing' && window.VELOXA.songTime > -1, null, {
+        timeout: 15000,
+    });
     const t1 = await state(page, 'songTime');
     await page.waitForFunction((t) => window.VELOXA.songTime > t + 0.3, t1, { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.VELOXA.beat), 0.06, 'beat lines 0.06 s apart at the 1000 BPM edge');
@@ -105,28 +116,32 @@ async function heapMB(page, cdp) {
     return usedSize / 2 ** 20;
 }
 
-test('a million-note chart: 80 deletions and their undo keep the heap within 64 MB of the chart', { timeout: 300000 }, async () => {
-    const page = await openWorkshop();
-    const cdp = await page.context().newCDPSession(page);
-    await importChart(page, 'million.json');
-    assert.equal((await ws(page)).n, 1e6);
-    const sum = await notesSum(page);
-    const loaded = await heapMB(page, cdp);
-    for (let i = 0; i < 80; i++) {
-        // The chart is dense: each press lands on a note and deletes it, a second further each time.
-        await page.evaluate((t) => {
-            window.VELOXAW.dur = 3600;
-            window.VELOXAW.t = t;
-        }, 200 + i);
-        await pressTimeline(page);
-    }
-    assert.equal((await ws(page)).n, 1e6 - 80);
-    const edited = await heapMB(page, cdp);
-    assert.ok(edited - loaded < 64, `80 edits grew the heap by ${(edited - loaded).toFixed(1)} MB`);
-    for (let i = 0; i < 80; i++) await page.click('#wsUndo');
-    assert.equal(await notesSum(page), sum, 'every deleted note back in its place');
-    await page.click('#wsUndo');
-    assert.equal(await hint(page), '没有可撤销的操作');
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
-});
+test(
+    'a million-note chart: 80 deletions and their undo keep the heap within 64 MB of the chart',
+    { timeout: 300000 },
+    async () => {
+        const page = await openWorkshop();
+        const cdp = await page.context().newCDPSession(page);
+        await importChart(page, 'million.json');
+        assert.equal((await ws(page)).n, 1e6);
+        const sum = await notesSum(page);
+        const loaded = await heapMB(page, cdp);
+        for (let i = 0; i < 80; i++) {
+            // The chart is dense: each press lands on a note and deletes it, a second further each time.
+            await page.evaluate((t) => {
+                window.VELOXAW.dur = 3600;
+                window.VELOXAW.t = t;
+            }, 200 + i);
+            await pressTimeline(page);
+        }
+        assert.equal((await ws(page)).n, 1e6 - 80);
+        const edited = await heapMB(page, cdp);
+        assert.ok(edited - loaded < 64, `80 edits grew the heap by ${(edited - loaded).toFixed(1)} MB`);
+        for (let i = 0; i < 80; i++) await page.click('#wsUndo');
+        assert.equal(await notesSum(page), sum, 'every deleted note back in its place');
+        await page.click('#wsUndo');
+        assert.equal(await hint(page), '没有可撤销的操作');
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
+    },
+);

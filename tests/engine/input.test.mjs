@@ -31,7 +31,17 @@ beforeEach(() => {
     SETTINGS.keys = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
     rebuildKeymap(SETTINGS.keys);
     S.auto = false;
-    beginRun(chartNotes([[0, 0], [0, 1], [0, 2, 5], [0, 3]]), null, 'song', { id: 's', dur: 60, bpm: 120 });
+    beginRun(
+        chartNotes([
+            [0, 0],
+            [0, 1],
+            [0, 2, 5],
+            [0, 3],
+        ]),
+        null,
+        'song',
+        { id: 's', dur: 60, bpm: 120 },
+    );
     S.songTime = 0;
 });
 

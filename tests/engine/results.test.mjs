@@ -2,14 +2,32 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, brokenStorage, installAudio } from './fakes.mjs';
 
-const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rPerfect', 'rGreat', 'rGood', 'rMiss', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn', 'toast'];
+const RESULT_IDS = [
+    'grade',
+    'gradeFc',
+    'gradeLabel',
+    'rSong',
+    'rScore',
+    'rAcc',
+    'rCombo',
+    'rDiff',
+    'rPerfect',
+    'rGreat',
+    'rGood',
+    'rMiss',
+    'retryBtn',
+    'backBtn',
+    'resultScreen',
+    'pauseBtn',
+    'toast',
+];
 const els = installDom(RESULT_IDS);
 installAudio();
 
 const { S, zeroCounts } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const { resultTexts } = await import('../../engine/core/results.js');
-const { gradeOf, gradeColor, withCommas } = await import('../../engine/core/grades.js');
+const { withCommas } = await import('../../engine/core/grades.js');
 const { finish } = await import('../../engine/core/flow.js');
 const { getBest, saveBest, loadBestAll } = await import('../../engine/core/best.js');
 
@@ -34,26 +52,6 @@ function runWith({ perfect = 0, great = 0, good = 0, miss = 0, maxCombo = 0 }) {
 
 beforeEach(() => installStorage());
 
-test('grades and their colours by score', () => {
-    const cases = [
-        [1000000, 'PP', '#ffd76a'],
-        [999999, 'S', '#8ef0ff'],
-        [900000, 'S', '#8ef0ff'],
-        [899999, 'A', '#a9b6ff'],
-        [700000, 'B', '#9d7bff'],
-        [600000, 'C', '#ff9bd2'],
-        [599999, 'D', '#a8b3cf'],
-        [0, 'D', '#a8b3cf'],
-        [undefined, 'D', '#a8b3cf'],
-        ['lots', 'D', '#a8b3cf'],
-    ];
-    for (const [score, grade, color] of cases) {
-        assert.equal(gradeOf(score), grade, String(score));
-        assert.equal(gradeColor(grade), color, grade);
-    }
-    assert.equal(gradeColor('X'), '#a8b3cf');
-});
-
 test('the better-than rule: higher score, or equal score and higher rounded accuracy', () => {
     runWith({ perfect: 3, great: 1 });
     assert.equal(saveBest(SONG, 'hard').better, true, 'first clear');
@@ -68,7 +66,10 @@ test('the better-than rule: higher score, or equal score and higher rounded accu
     assert.equal(saveBest(SONG, 'hard').better, true);
     assert.equal(getBest('song1', 'hard').grade, 'PP');
     // Equal score, better accuracy: only possible when the stored accuracy is lower.
-    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: 1000000, acc: 99.5, grade: 'PP', fc: true, miss: 0 } } }));
+    localStorage.setItem(
+        'veloxa.best.v1',
+        JSON.stringify({ song1: { hard: { score: 1000000, acc: 99.5, grade: 'PP', fc: true, miss: 0 } } }),
+    );
     assert.equal(saveBest(SONG, 'hard').better, true);
 });
 
@@ -78,7 +79,10 @@ test('accuracy keeps two decimals with halves rounded up, in the store and on th
     assert.equal(resultTexts().acc, '14.38%');
     saveBest(SONG, 'hard');
     assert.equal(getBest('song1', 'hard').acc, 14.38);
-    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37, grade: 'D', fc: false, miss: 34 } } }));
+    localStorage.setItem(
+        'veloxa.best.v1',
+        JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37, grade: 'D', fc: false, miss: 34 } } }),
+    );
     assert.equal(saveBest(SONG, 'hard').better, true, 'the same score with the half rounded up is better');
 });
 

@@ -5,13 +5,7 @@ import { MEGA_KEYS } from '../fixtures/hostile.mjs';
 import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
 import { S } from '../../engine/core/state.js';
 import { KEYMAP } from '../../engine/core/keys.js';
-import {
-    rebindLane,
-    toggleCapture,
-    endCapture,
-    onCaptureKey,
-} from '../../engine/core/key-rebind.js';
-
+import { rebindLane, toggleCapture, endCapture, onCaptureKey } from '../../engine/core/key-rebind.js';
 
 const DEFAULTS = {
     speed: 1,
@@ -60,8 +54,16 @@ const CASES = [
     // Key codes are short names; anything longer is no key and would be drawn every frame.
     ['megabyte key codes', MEGA_KEYS, { speed: 1.5 }],
     ['a key code of 33 characters', `{"keys":["KeyA","KeyS","KeyJ","${'K'.repeat(33)}"]}`, {}],
-    ['a key code of 32 characters', `{"keys":["KeyA","KeyS","KeyJ","${'K'.repeat(32)}"]}`, { keys: ['KeyA', 'KeyS', 'KeyJ', 'K'.repeat(32)] }],
-    ['four distinct keys', '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}', { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] }],
+    [
+        'a key code of 32 characters',
+        `{"keys":["KeyA","KeyS","KeyJ","${'K'.repeat(32)}"]}`,
+        { keys: ['KeyA', 'KeyS', 'KeyJ', 'K'.repeat(32)] },
+    ],
+    [
+        'four distinct keys',
+        '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}',
+        { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] },
+    ],
     [
         'bad fields fall back alone',
         '{"speed":9,"hitVol":0.3,"hitSet":"ice","keys":["KeyA"],"chordHint":true}',

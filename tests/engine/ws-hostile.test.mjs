@@ -14,9 +14,7 @@ installStorage();
 const { S } = await import('../../engine/core/state.js');
 const { WS, wsClearAll } = await import('../../engine/workshop/state.js');
 const { wsImportText } = await import('../../engine/workshop/files.js');
-const { wsPress, wsDragTo, wsEndDrag, wsUndo, wsKey, wsClearNotes } = await import(
-    '../../engine/workshop/editing.js'
-);
+const { wsPress, wsDragTo, wsEndDrag, wsUndo, wsKey, wsClearNotes } = await import('../../engine/workshop/editing.js');
 const { installControls } = await import('../../engine/workshop/controls.js');
 
 installControls();
@@ -36,10 +34,40 @@ test('hostile chart files import with their numbers kept to the drawable ranges'
         // file, bpm, offset, notes, hint
         ['offset-huge.json', 180, 3600, [[1, 0, 0]], '谱面已导入 · 请再导入音乐文件继续预览'],
         ['offset-tiny.json', 180, -3600, [[1, 0, 0]], null],
-        ['bpm-huge.json', 1000, 0, [[0.5, 0, 0], [1, 1, 0], [1.5, 2, 0]], null],
-        ['times-huge.json', 180, 0, [[0, 1, 0], [1, 3, 3599], [2, 2, 3598], [3600, 0, 0]], null],
+        [
+            'bpm-huge.json',
+            1000,
+            0,
+            [
+                [0.5, 0, 0],
+                [1, 1, 0],
+                [1.5, 2, 0],
+            ],
+            null,
+        ],
+        [
+            'times-huge.json',
+            180,
+            0,
+            [
+                [0, 1, 0],
+                [1, 3, 3599],
+                [2, 2, 3598],
+                [3600, 0, 0],
+            ],
+            null,
+        ],
         // Nested arrays are not numbers: a time reads as 0, a BPM as 180, an offset as 0.
-        ['deep-time.json', 180, 0, [[0, 2, 0], [3, 1, 0]], '谱面已导入 · 请再导入音乐文件继续预览'],
+        [
+            'deep-time.json',
+            180,
+            0,
+            [
+                [0, 2, 0],
+                [3, 1, 0],
+            ],
+            '谱面已导入 · 请再导入音乐文件继续预览',
+        ],
         ['deep-bpm.json', 180, 0, [[1, 0, 0]], null],
         ['deep-audio.json', 180, 0, [[1, 0, 0]], '谱面已导入，但内嵌音乐解码失败，请手动导入音乐'],
     ];
@@ -53,7 +81,17 @@ test('hostile chart files import with their numbers kept to the drawable ranges'
     }
     // The edges themselves are kept, and a BPM of 500 still stays 500 for trial play.
     wsImportText('{"bpm":500,"offset":-3600,"notes":[[3600,1,0],[0,0,3600]]}');
-    assert.deepEqual([WS.bpm, WS.off, triples()], [500, -3600, [[0, 0, 3600], [3600, 1, 0]]]);
+    assert.deepEqual(
+        [WS.bpm, WS.off, triples()],
+        [
+            500,
+            -3600,
+            [
+                [0, 0, 3600],
+                [3600, 1, 0],
+            ],
+        ],
+    );
     wsImportText('{"bpm":0.2,"offset":"1e16","notes":[]}');
     assert.deepEqual([WS.bpm, WS.off], [1, 3600]);
 });
@@ -106,7 +144,9 @@ test('undo steps restore the notes before each edit, through imports, clears and
             wsClearNotes();
         } else if (op < 13) {
             const n = rnd(6);
-            wsImportText(JSON.stringify({ notes: Array.from({ length: n }, (_, k) => [k * 0.75, k & 3, k % 3 ? 0 : 0.5]) }));
+            wsImportText(
+                JSON.stringify({ notes: Array.from({ length: n }, (_, k) => [k * 0.75, k & 3, k % 3 ? 0 : 0.5]) }),
+            );
         } else {
             wsUndo();
             const want = shots.pop();
