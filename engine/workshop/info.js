@@ -12,7 +12,8 @@ export function wsTimeText(s) {
 export function wsInfo() {
     const box = byId('wsInfo');
     if (!box) return;
-    const holds = WS.notes.reduce((sum, n) => sum + (n.h > 0 ? 1 : 0), 0);
+    let holds = 0;
+    for (const n of WS.notes) if (n.h > 0) holds++;
     box.textContent =
         `音符 ${WS.notes.length} · 长条 ${holds} · ${wsTimeText(WS.t)} / ${wsTimeText(WS.dur)}` +
         ` · BPM ${wsBpm()} · 缩放 ${Math.round(WS.px)}px/s`;

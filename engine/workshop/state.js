@@ -86,9 +86,11 @@ export function wsSnapT(s) {
 }
 
 // The latest-starting note wins where notes overlap, hence the scan from the end.
+// Notes that start later than the tolerance above s cannot be hit: the scan starts below them
+// (with a hair of margin for rounding; the test itself decides).
 export function wsPick(lane, s) {
     const tol = Math.max(0.075, 11 / WS.px);
-    for (let i = WS.notes.length - 1; i >= 0; i--) {
+    for (let i = wsBound({ t: s + tol + 1e-6, l: Infinity }, true) - 1; i >= 0; i--) {
         const n = WS.notes[i];
         if (n.l === lane && n.t - tol <= s && s <= n.t + n.h + tol) return i;
     }
