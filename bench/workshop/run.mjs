@@ -68,4 +68,6 @@ for (const [name, r] of rows) {
     );
 }
 const [a, b] = rows.map((r) => r[1]);
-console.log(`ratio this/${before}: press median ${(b.median / a.median).toFixed(4)}, heap ${(b.heap / a.heap).toFixed(4)}`);
+console.log(
+    `ratio this/${before}: press median ${(b.median / a.median).toFixed(4)}, heap ${(b.heap / a.heap).toFixed(4)}`,
+);
