@@ -119,7 +119,7 @@ async function heapMB(page, cdp) {
 test(
     'a million-note chart: 80 deletions and their undo keep the heap within 64 MB of the chart',
     { timeout: 300000 },
-    async () => {
+    async (t) => {
         const page = await openWorkshop();
         const cdp = await page.context().newCDPSession(page);
         await importChart(page, 'million.json');
@@ -136,6 +136,7 @@ test(
         }
         assert.equal((await ws(page)).n, 1e6 - 80);
         const edited = await heapMB(page, cdp);
+        t.diagnostic(`heap ${loaded.toFixed(1)} MB with the chart, ${edited.toFixed(1)} MB after 80 edits`);
         assert.ok(edited - loaded < 64, `80 edits grew the heap by ${(edited - loaded).toFixed(1)} MB`);
         for (let i = 0; i < 80; i++) await page.click('#wsUndo');
         assert.equal(await notesSum(page), sum, 'every deleted note back in its place');
