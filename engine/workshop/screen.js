@@ -70,7 +70,8 @@ export function installWorkshop({ showHome, trial, hub }) {
     installEditing({ back: wsBack, trial });
     installScrollbar(wsSetTime);
     installFiles();
-    window.addEventListener('resize', () => {
+    // The stage changes size with the window and also without it (a late font, a wrapping hint).
+    new ResizeObserver(() => {
         if (S.mode === 'workshop') wsRedraw();
-    });
+    }).observe(document.querySelector('.ws-stage'));
 }

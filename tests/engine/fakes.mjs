@@ -47,6 +47,7 @@ export function installDom(ids = []) {
         body: fakeElement('body'),
         visibilityState: 'visible',
         getElementById: (id) => els.get(id) || null,
+        querySelector: (selector) => fakeElement(selector),
         createElement: (tag) => fakeElement(tag),
         listeners: {},
         addEventListener(type, fn) {
@@ -59,6 +60,9 @@ export function installDom(ids = []) {
         devicePixelRatio: 1,
         addEventListener: () => {},
         location: { href: '' },
+    };
+    globalThis.ResizeObserver = function () {
+        return { observe: () => {} };
     };
     return els;
 }
