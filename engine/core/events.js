@@ -11,9 +11,10 @@ export function off(name, fn) {
     listeners.get(name)?.delete(fn);
 }
 
-// Listeners run in the order they were added.
+// Listeners run in the order they were added; a judgement emits several per frame, so the
+// set is walked as it is, with no copy.
 export function emit(name, ...args) {
     const set = listeners.get(name);
     if (!set) return;
-    for (const fn of [...set]) fn(...args);
+    for (const fn of set) fn(...args);
 }

@@ -21,7 +21,7 @@ import { buildSong } from '../audio/arrangement.js';
 import { buildTutorialChart } from '../audio/tutorial.js';
 import { SONGS } from '../library/catalog.js';
 import { fillSelect } from '../library/select.js';
-import { startTransition as showTransition, clearTransTimers } from '../library/transition.js';
+import { showTransition, clearTransTimers } from '../library/transition.js';
 import { computeLayout } from '../presentation/layout.js';
 import { WS } from '../workshop/state.js';
 import { WS_SONG_ID, wsTrialSong } from '../workshop/trial.js';

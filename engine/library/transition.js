@@ -17,7 +17,7 @@ export function clearTransTimers() {
 }
 
 // done runs when the screen has shown its five seconds and is still the current one.
-export function startTransition(song, diff, done) {
+export function showTransition(song, diff, done) {
     S.song = song;
     S.diff = diff;
     setText('transTitle', song.title);
