@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::uint16_t listenPort = 47821;
 constexpr auto headerReadLimit = std::chrono::seconds(10);
+const char* const siteOrigin = "http://127.0.0.1:47821";
 const char* const startPage = "http://127.0.0.1:47821/app/app_17knc8yw5v7/";
 const char* const browserArgumentsVariable = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
 const char* const browserArguments =
@@ -52,7 +53,8 @@ int main() {
                                        .icons = app::windowIcons(),
                                        .centre = true,
                                        .autoFocus = true,
-                                       .debug = false});
+                                       .debug = false,
+                                       .origin = siteOrigin});
     if (!gameWindow) {
         platform::messageBox(app::noWindowMessage, app::messageCaption);
         return 0;

@@ -159,7 +159,7 @@ test('without a display each start-up message goes to standard error and the exi
     await t.test('no window can be made: the second message, and the port is let go', async () => {
       const game = startProgram(cleanup, hostBinary, { env: hostEnv(undefined, home) });
       assert.equal(await game.exited, 0);
-      assert.match(game.output.stderr, /^未能启动 WebKitGTK 内核。\n.+\n.+\n$/);
+      assert.match(game.output.stderr, /^未能启动 Chromium 内核。\n.+\n.+\n$/);
       assert.equal(await portAcceptsConnections(), false);
     });
   } finally {

@@ -124,11 +124,22 @@ async function xdotool(display, args) {
   }
 }
 
-// Visible top-level windows named exactly VELOXA, optionally only those of one process.
+// A process and all its descendants: the game's window belongs to the browser it started.
+export async function processTree(pid) {
+  const { stdout } = await run('ps', ['-e', '-o', 'pid=,ppid=']);
+  const pairs = stdout.split('\n').filter(Boolean).map((line) => line.trim().split(/\s+/).map(Number));
+  const tree = [pid];
+  for (let i = 0; i < tree.length; i++) for (const [child, parent] of pairs) if (parent === tree[i]) tree.push(child);
+  return tree;
+}
+
+// Visible top-level windows named exactly VELOXA, optionally only those of one process tree.
 export async function veloxaWindows(display, pid) {
-  const args = ['search', '--all', '--onlyvisible', '--name', '^VELOXA$'];
-  if (pid) args.splice(1, 0, '--pid', String(pid));
-  return (await xdotool(display, args)).split('\n').filter(Boolean);
+  const search = async (extra) => (await xdotool(display, ['search', ...extra, '--all', '--onlyvisible', '--name', '^VELOXA$'])).split('\n').filter(Boolean);
+  if (!pid) return search([]);
+  const found = [];
+  for (const member of await processTree(pid)) found.push(...(await search(['--pid', String(member)])));
+  return found;
 }
 
 // Every mapped window of the display, menus and tool windows included.

@@ -1,5 +1,6 @@
 // Test-only window: the game's window kit and link bridge showing a given address, so they can
-// be driven on fixture pages. Not shipped: the game itself takes no arguments.
+// be driven on fixture pages served on the game's own origin. Not shipped: the game itself takes no
+// arguments.
 #include "open_external.hpp"
 #include "window.hpp"
 
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
                                                 .height = 720,
                                                 .centre = true,
                                                 .autoFocus = true,
-                                                .debug = debug});
+                                                .debug = debug,
+                                                .origin = "http://127.0.0.1:47821"});
     if (!window) {
         return 1;
     }
