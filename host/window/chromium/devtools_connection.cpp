@@ -33,8 +33,6 @@ int DevToolsConnection::post(const std::string& method, Json params, const std::
     if (!session.empty()) {
         message["sessionId"] = session;
     }
-    if (getenv("VX_TRACE"))
-        fprintf(stderr, ">> %.300s\n", message.dump().c_str());
     writeAll(commands_, message.dump() + '\0');
     return id;
 }
@@ -123,8 +121,6 @@ bool DevToolsConnection::readAvailable(std::chrono::milliseconds timeout) {
 }
 
 void DevToolsConnection::take(const std::string& text) {
-    if (getenv("VX_TRACE"))
-        fprintf(stderr, "<< %.300s\n", text.c_str());
     Json message = Json::parse(text, nullptr, false);
     if (message.is_discarded()) {
         return;

@@ -221,7 +221,15 @@ void X11WindowKeeper::fitOnce() {
         bottom = static_cast<int>((*extents)[3]);
     }
     fitted_ = true;
-    XMoveResizeWindow(x, window_, look_.x, look_.y,
+    // With static gravity (Chromium's) the position asked for is the client's own, so the
+    // frame's corner is reached by stepping in by the frame; otherwise it is the frame's.
+    XSizeHints hints{};
+    long supplied = 0;
+    const bool staticGravity = XGetWMNormalHints(x, window_, &hints, &supplied) &&
+                               (hints.flags & PWinGravity) && hints.win_gravity == StaticGravity;
+    const int inX = staticGravity ? left : 0;
+    const int inY = staticGravity ? top : 0;
+    XMoveResizeWindow(x, window_, look_.x + inX, look_.y + inY,
                       static_cast<unsigned>(look_.width - left - right),
                       static_cast<unsigned>(look_.height - top - bottom));
 }
