@@ -41,8 +41,11 @@ std::optional<std::vector<unsigned long>> longsProperty(::Display* x, Window w, 
     }
     std::vector<unsigned long> values;
     if (format == 32) {
+        // Xlib widens each 32-bit item to a long with its sign, so the top half is cut off.
         const auto* longs = reinterpret_cast<const unsigned long*>(data);
-        values.assign(longs, longs + count);
+        for (unsigned long i = 0; i < count; ++i) {
+            values.push_back(longs[i] & 0xffffffffUL);
+        }
     }
     XFree(data);
     return values;
