@@ -45,8 +45,7 @@ test('page storage lives in the data folder: kept across a close, apart from ano
   }
 });
 
-// WebKitGTK offers its developer tools only through this menu ("Inspect Element"), so with the
-// menu refused they cannot be opened either.
+// The menu would also offer the developer tools ("Inspect"); off, neither shows.
 test('no context menu unless the debug option is on', { skip }, async (t) => {
   const cleanup = cleanupList();
   try {

@@ -1,6 +1,8 @@
 // Test-only window: the game's window kit and link bridge showing a given address, so they can
 // be driven on fixture pages served on the game's own origin. Not shipped: the game itself takes no
 // arguments.
+#include "browser_environment.hpp"
+#include "environment.hpp"
 #include "open_external.hpp"
 #include "window.hpp"
 
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: veloxa-window-probe DATA_FOLDER ADDRESS [--debug]\n");
         return 2;
     }
+    veloxa::platform::setEnvironmentValue(veloxa::app::browserArgumentsVariable,
+                                          veloxa::app::browserArguments);
     auto window = veloxa::window::createWindow({.dataFolder = argv[1],
                                                 .title = "VELOXA",
                                                 .width = 1280,
