@@ -153,22 +153,49 @@ export async function geometry(display, id) {
   return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
 }
 
-// Resolves once the window shows a drawn page rather than the view's blank background: a
-// grab of its area (ffmpeg's X11 input, grey levels) holds many distinct shades.
+// Distinct grey levels in a grab of the window's area (ffmpeg's X11 input): 1 for a window
+// showing one flat colour, many for a drawn page.
+export async function windowShades(display, id) {
+  const { x, y, width, height } = await geometry(display, id);
+  const { stdout } = await run('ffmpeg', [
+    '-nostdin', '-v', 'error', '-f', 'x11grab', '-draw_mouse', '0', '-video_size', `${width}x${height}`,
+    '-i', `${display}+${Math.max(x, 0)},${Math.max(y, 0)}`, '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'gray', '-',
+  ], { encoding: 'buffer', maxBuffer: 1 << 26 });
+  return new Set(stdout).size;
+}
+
+// Resolves once the window shows a drawn page rather than the view's blank background.
 export async function waitForPaint(display, id) {
-  await waitFor('the page to be drawn', async () => {
-    const { x, y, width, height } = await geometry(display, id);
-    const { stdout } = await run('ffmpeg', [
-      '-nostdin', '-v', 'error', '-f', 'x11grab', '-video_size', `${width}x${height}`,
-      '-i', `${display}+${Math.max(x, 0)},${Math.max(y, 0)}`, '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'gray', '-',
-    ], { encoding: 'buffer', maxBuffer: 1 << 26 });
-    return new Set(stdout).size >= 32;
-  });
+  await waitFor('the page to be drawn', async () => (await windowShades(display, id)) >= 32);
+}
+
+// Visible windows of a process tree, whatever their names (a second browser window, developer
+// tools, a task manager).
+export async function visibleWindowsOf(display, pid) {
+  const found = [];
+  for (const member of await processTree(pid)) {
+    found.push(...(await xdotool(display, ['search', '--onlyvisible', '--pid', String(member), '--name', ''])).split('\n').filter(Boolean));
+  }
+  return found;
+}
+
+// Processes running on a browser profile folder, by their command lines.
+export async function processesOnProfile(profile) {
+  const { stdout } = await run('ps', ['-e', '-o', 'pid=,args=']);
+  return stdout.split('\n').filter((line) => line.includes(`--user-data-dir=${profile}`)).map((line) => Number(line.trim().split(/\s+/)[0]));
 }
 
 export async function pressKey(display, id, key) {
   await xdotool(display, ['windowfocus', '--sync', id]);
   await xdotool(display, ['key', key]);
+}
+
+// Holds a modifier down around a pointer button (Ctrl with the wheel, say).
+export async function clickWith(display, id, modifier, button) {
+  await xdotool(display, ['windowfocus', '--sync', id]);
+  await xdotool(display, ['keydown', modifier]);
+  await xdotool(display, ['click', String(button)]);
+  await xdotool(display, ['keyup', modifier]);
 }
 
 export async function clickAt(display, id, x, y, button = 1) {
