@@ -3,13 +3,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { join } from 'node:path';
 import {
   hostBinary, skipReason, cleanupList, tempDir, startX, startProgram, hostEnv, waitFor, sleep,
   veloxaWindows, geometry, pressKey, closeWindow, portAcceptsConnections, holdPort, httpStatus,
   recordingOpener, zombieChildren, startWindowManager, frameExtents, onPath, windowManager,
   childEnvironments, iconSizes,
-  windowOf, waitForPaint,
+  windowOf, waitForPaint, processesOnProfile,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
@@ -47,9 +49,12 @@ for (const screen of screens) {
       // An empty LOCALAPPDATA counts as unset: the profile goes below XDG_DATA_HOME.
       await waitFor('the browser data folder', () => existsSync(join(dataHome, 'VELOXA', 'WebView2')));
 
+      const profile = join(dataHome, 'VELOXA', 'WebView2');
+      assert.ok((await processesOnProfile(profile)).length > 0, 'the browser runs on the data folder');
       await closeWindow(display, game.id);
       assert.equal(await game.exited, 0);
       assert.equal(await portAcceptsConnections(), false, 'the port is released');
+      assert.deepEqual(await processesOnProfile(profile), [], 'the browser is gone with the host');
       assert.equal(game.output.stdout, '', 'no console output');
     } finally {
       await cleanup.run();
@@ -193,6 +198,54 @@ test("the About screen's profile link opens in the system browser and the game k
     assert.deepEqual(await veloxaWindows(display, game.child.pid), [game.id], 'no second window');
     assert.equal(game.child.exitCode, null);
     assert.equal(await zombieChildren(game.child.pid), 0);
+  } finally {
+    await cleanup.run();
+  }
+});
+
+test('a killed host leaves no browser behind', { skip }, async () => {
+  const cleanup = cleanupList();
+  try {
+    const display = await startX(cleanup);
+    const home = tempDir(cleanup, 'veloxa-home-');
+    const game = await startGame(cleanup, display, home);
+    const profile = join(home, '.local', 'share', 'VELOXA', 'WebView2');
+    assert.ok((await processesOnProfile(profile)).length > 0);
+    game.child.kill('SIGKILL');
+    await game.exited;
+    await waitFor('the browser to end', async () => (await processesOnProfile(profile)).length === 0, 10000);
+    assert.equal(await portAcceptsConnections(), false);
+  } finally {
+    await cleanup.run();
+  }
+});
+
+test("a user's own Chromium on its own profile is not touched by the game starting or ending", { skip }, async () => {
+  const cleanup = cleanupList();
+  try {
+    const display = await startX(cleanup);
+    const home = tempDir(cleanup, 'veloxa-home-');
+    const own = join(home, 'own-profile');
+    const sandbox = process.getuid() === 0 ? ['--no-sandbox', '--test-type'] : [];
+    const user = startProgram(cleanup, 'chromium', {
+      args: [`--user-data-dir=${own}`, '--no-first-run', ...sandbox, 'data:text/html,<title>mine</title>'],
+      env: hostEnv(display, home),
+    });
+    const mine = await waitFor('the user window', async () => {
+      const { stdout } = await promisify(execFile)('xdotool', ['search', '--onlyvisible', '--name', 'mine'], { env: { ...process.env, DISPLAY: display } }).catch(() => ({ stdout: '' }));
+      return stdout.split('\n').filter(Boolean)[0];
+    });
+    const userProcesses = await processesOnProfile(own);
+
+    const game = await startGame(cleanup, display, home);
+    assert.ok(!userProcesses.includes(game.child.pid));
+    await waitForPaint(display, game.id);
+    await closeWindow(display, game.id);
+    assert.equal(await game.exited, 0);
+
+    assert.equal(user.child.exitCode, null, "the user's browser still runs");
+    assert.deepEqual(await processesOnProfile(own), userProcesses, 'with the same processes');
+    assert.ok((await geometry(display, mine)).width > 0, 'and its window');
   } finally {
     await cleanup.run();
   }
