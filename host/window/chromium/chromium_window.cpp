@@ -9,7 +9,6 @@
 #include "window.hpp"
 #include "x11_window_keeper.hpp"
 
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,6 +31,7 @@ using namespace std::chrono_literals;
 constexpr unsigned long nightColour = 0x05060f; // the theme's background, until the page draws
 const char* const blankPage = "data:text/html,<html style=\"background:%2305060f\"></html>";
 constexpr auto startTimeout = 60s; // a loaded machine takes seconds to bring Chromium up
+constexpr auto coverLimit = 10s;   // a page that never paints must not hide the window for good
 
 std::string rawChannel(const std::string& name) {
     return "__veloxaPost_" + name;
@@ -48,7 +48,9 @@ class ChromiumWindow final : public Window {
     ChromiumWindow(BrowserProcess process, std::unique_ptr<X11WindowKeeper> keeper,
                    const Options& options)
         : process_(std::move(process)), pipe_(process_.commands(), process_.replies()),
-          keeper_(std::move(keeper)), origin_(options.origin), debug_(options.debug) {}
+          keeper_(std::move(keeper)), origin_(options.origin), debug_(options.debug) {
+        pipe_.whileWaiting(keeper_->fd(), [this] { keeper_->pump(); });
+    }
 
     ~ChromiumWindow() override {
         if (!closed_) {
@@ -81,6 +83,7 @@ class ChromiumWindow final : public Window {
                              startTimeout)
                        .value("sessionId", "");
         pipe_.call("Page.enable", Json::object(), session_);
+        pipe_.call("Page.setLifecycleEventsEnabled", {{"enabled", true}}, session_);
         pipe_.call("Runtime.enable", Json::object(), session_);
         pipe_.call("Fetch.enable",
                    {{"patterns",
@@ -113,19 +116,15 @@ class ChromiumWindow final : public Window {
     }
 
     void run() override {
+        const auto uncoverBy = std::chrono::steady_clock::now() + coverLimit;
         try {
             while (!closed_) {
-                pipe_.drain();
-                while (auto event = pipe_.nextEvent(0ms)) {
+                if (auto event = pipe_.nextEvent(100ms)) {
                     handle(*event);
                 }
-                keeper_->pump();
-                if (closed_) {
-                    break;
+                if (std::chrono::steady_clock::now() > uncoverBy) {
+                    keeper_->uncover();
                 }
-                pollfd ready[2] = {{pipe_.fd(), POLLIN, 0}, {keeper_->fd(), POLLIN, 0}};
-                // While the window is still unseen it is looked for a few times a second.
-                poll(ready, 2, keeper_->found() ? -1 : 100);
             }
         } catch (const ConnectionLost&) {
             // the browser is gone: the window has closed
@@ -166,8 +165,12 @@ class ChromiumWindow final : public Window {
         } else if (method == "Fetch.requestPaused") {
             paused(params);
         } else if (method == "Page.frameNavigated" && !params["frame"].contains("parentId")) {
+            showsOrigin_ = onOrigin(params["frame"].value("url", ""), origin_);
             // No history: the back button and its keys have nowhere to go.
             pipe_.send("Page.resetNavigationHistory", Json::object(), session_);
+        } else if (method == "Page.lifecycleEvent" && params.value("name", "") == "firstPaint" &&
+                   params.value("frameId", "") == page_ && showsOrigin_) {
+            keeper_->uncover(); // the first page of the game has drawn over the blank start
         } else if (method == "Page.javascriptDialogOpening" &&
                    params.value("type", "") == "beforeunload") {
             pipe_.send("Page.handleJavaScriptDialog", {{"accept", true}}, session_);
@@ -231,6 +234,7 @@ class ChromiumWindow final : public Window {
     std::string page_;
     std::string session_;
     bool closed_ = false;
+    bool showsOrigin_ = false;
     std::map<std::string, Binding> bindings_;
     std::map<int, ExecutionContext> contexts_;
     std::function<void(const std::string&)> refused_;
@@ -253,6 +257,14 @@ std::unique_ptr<Window> createWindow(const Options& options) {
     signal(SIGPIPE, SIG_IGN);
     const int x = options.centre ? centredCorner(keeper->screenWidth(), options.width) : 0;
     const int y = options.centre ? centredCorner(keeper->screenHeight(), options.height) : 0;
+    const HeldLook look{.title = options.title,
+                        .icon = iconProperty(options.icons),
+                        .x = x,
+                        .y = y,
+                        .width = options.width,
+                        .height = options.height,
+                        .background = nightColour};
+    keeper->cover(look);
     const char* extra = std::getenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
     auto process = BrowserProcess::start(
         "chromium", launchArguments({.dataFolder = options.dataFolder,
@@ -266,14 +278,7 @@ std::unique_ptr<Window> createWindow(const Options& options) {
     if (!process) {
         return nullptr;
     }
-    const pid_t pid = process->pid();
-    keeper->hold(pid, {.title = options.title,
-                       .icon = iconProperty(options.icons),
-                       .x = x,
-                       .y = y,
-                       .width = options.width,
-                       .height = options.height,
-                       .background = nightColour});
+    keeper->hold(process->pid(), look);
     auto window = std::make_unique<ChromiumWindow>(std::move(*process), std::move(keeper), options);
     try {
         window->attach();

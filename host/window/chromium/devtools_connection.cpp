@@ -89,11 +89,30 @@ void DevToolsConnection::drain() {
     readAvailable(std::chrono::milliseconds(0));
 }
 
+void DevToolsConnection::whileWaiting(int fd, std::function<void()> work) {
+    idleFd_ = fd;
+    idleWork_ = std::move(work);
+}
+
 bool DevToolsConnection::readAvailable(std::chrono::milliseconds timeout) {
-    pollfd ready{replies_, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(timeout.count()));
-    if (polled == 0 || (polled < 0 && errno == EINTR)) {
-        return false;
+    constexpr auto slice = std::chrono::milliseconds(100);
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        pollfd ready[2] = {{replies_, POLLIN, 0}, {idleFd_, POLLIN, 0}};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto wait = idleWork_ ? std::clamp(left, std::chrono::milliseconds(0), slice)
+                                    : std::max(left, std::chrono::milliseconds(0));
+        const int polled = poll(ready, idleWork_ ? 2 : 1, static_cast<int>(wait.count()));
+        if (idleWork_ && (polled == 0 || (ready[1].revents & POLLIN))) {
+            idleWork_();
+        }
+        if (polled > 0 && ready[0].revents != 0) {
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
     }
     char buffer[65536];
     for (;;) {

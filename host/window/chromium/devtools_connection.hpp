@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -42,6 +43,10 @@ class DevToolsConnection {
     // Moves whatever the pipe holds into the queues without waiting.
     void drain();
 
+    // Work to do while the connection waits: whenever fd is readable, and at least every
+    // 100 ms (the window keeper's X connection, which must not wait for the browser).
+    void whileWaiting(int fd, std::function<void()> work);
+
     int fd() const { return replies_; }
 
   private:
@@ -57,6 +62,8 @@ class DevToolsConnection {
     std::deque<Json> answers_;
     std::set<int> awaited_; // replies to other commands are dropped on arrival
     bool closed_ = false;
+    int idleFd_ = -1;
+    std::function<void()> idleWork_;
 };
 
 } // namespace veloxa::window::chromium

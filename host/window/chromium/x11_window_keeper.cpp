@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <climits>
@@ -86,6 +87,34 @@ X11WindowKeeper::~X11WindowKeeper() {
     delete display_;
 }
 
+void X11WindowKeeper::cover(const HeldLook& look) {
+    ::Display* x = display_->x;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True; // no frame, no placement by a window manager
+    attributes.background_pixel = look.background;
+    cover_ =
+        XCreateWindow(x, DefaultRootWindow(x), look.x, look.y, static_cast<unsigned>(look.width),
+                      static_cast<unsigned>(look.height), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    // An empty input shape: clicks go to whatever lies below, as if the cover were not there.
+    XShapeCombineRectangles(x, cover_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    // A one-pixel hole near the bottom-right corner, inside any frame: a window wholly hidden
+    // is told so by the X server, and Chromium then stops drawing it and would never paint.
+    XRectangle hole{static_cast<short>(look.width - 10), static_cast<short>(look.height - 10), 1,
+                    1};
+    XShapeCombineRectangles(x, cover_, ShapeBounding, 0, 0, &hole, 1, ShapeSubtract, Unsorted);
+    XMapRaised(x, cover_);
+    XFlush(x);
+}
+
+void X11WindowKeeper::uncover() {
+    if (cover_ != 0) {
+        XDestroyWindow(display_->x, cover_);
+        XFlush(display_->x);
+        cover_ = 0;
+    }
+}
+
 int X11WindowKeeper::screenWidth() const {
     return DisplayWidth(display_->x, DefaultScreen(display_->x));
 }
@@ -114,6 +143,13 @@ void X11WindowKeeper::pump() {
     while (XPending(x) > 0) {
         XEvent event;
         XNextEvent(x, &event);
+        // Whatever maps or moves goes under the cover while it is there.
+        const bool other = event.type == MapNotify         ? event.xmap.window != cover_
+                           : event.type == ConfigureNotify ? event.xconfigure.window != cover_
+                                                           : false;
+        if (cover_ != 0 && other) {
+            XRaiseWindow(x, cover_);
+        }
         if (window_ == 0 || event.xany.window != window_) {
             continue;
         }
@@ -171,6 +207,9 @@ bool X11WindowKeeper::isBrowserWindow(unsigned long w) {
 void X11WindowKeeper::take(unsigned long w) {
     ::Display* x = display_->x;
     window_ = w;
+    if (cover_ != 0) {
+        XRaiseWindow(x, cover_);
+    }
     XSelectInput(x, w, PropertyChangeMask | StructureNotifyMask);
     XSetWindowBackground(x, w, look_.background);
     holdCaption();

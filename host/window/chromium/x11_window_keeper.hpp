@@ -33,6 +33,12 @@ class X11WindowKeeper {
     int screenWidth() const;
     int screenHeight() const;
 
+    // Shows a plain window of the night colour over the outer box, above everything and
+    // letting input through, until uncover(): no light frame shows while the browser starts.
+    void cover(const HeldLook& look);
+    void uncover();
+    bool covered() const { return cover_ != 0; }
+
     // Starts looking for the normal top-level window of the browser process.
     void hold(pid_t browser, HeldLook look);
 
@@ -57,6 +63,7 @@ class X11WindowKeeper {
     pid_t browser_ = 0;
     HeldLook look_;
     unsigned long window_ = 0;
+    unsigned long cover_ = 0;
     bool fitted_ = false;
 };
 
