@@ -1,5 +1,5 @@
 // The script the bench relay puts at the top of every page it passes on: the scene's settings
-// go into storage before the engine boots, paint and font times are noted, and once the scene
+// go into storage before the engine boots, first paint and fonts settled are noted, and once the scene
 // is prepared the gaps between animation frames are collected and sent to /bench-report.
 export function pageProbe(scene, data) {
   const settings = scene.settings ? JSON.stringify(JSON.stringify(scene.settings)) : 'null';
@@ -8,10 +8,23 @@ export function pageProbe(scene, data) {
   if (settings) localStorage.setItem('veloxa.settings.v1', settings);
   var report = function (what, body) { navigator.sendBeacon('/bench-report/' + what, JSON.stringify(body)); };
   var epoch = function (t) { return performance.timeOrigin + t; };
+  // Fonts count as settled at the first frame after the first contentful paint in which no
+  // face is loading any more (fonts.ready alone resolves before the text has asked for any).
+  function fontsSettled() {
+    requestAnimationFrame(function (t) {
+      var loading = false;
+      document.fonts.forEach(function (face) { loading = loading || face.status === 'loading'; });
+      if (loading || document.fonts.status !== 'loaded') fontsSettled();
+      else report('fonts', { at: epoch(t) });
+    });
+  }
   new PerformanceObserver(function (list) {
-    list.getEntries().forEach(function (e) { if (e.name === 'first-contentful-paint') report('paint', { at: epoch(e.startTime) }); });
+    list.getEntries().forEach(function (e) {
+      if (e.name !== 'first-contentful-paint') return;
+      report('paint', { at: epoch(e.startTime) });
+      fontsSettled();
+    });
   }).observe({ type: 'paint', buffered: true });
-  document.fonts.ready.then(function () { report('fonts', { at: epoch(performance.now()) }); });
   var prepare = ${scene.prepare.toString()};
   var data = ${JSON.stringify(data)};
   var seconds = ${scene.seconds};

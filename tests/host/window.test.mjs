@@ -143,6 +143,22 @@ test('with another program on the port the message shows and no game window open
   }
 });
 
+test('without Chromium the second message shows, the port is let go and the exit status stays 0', { skip }, async () => {
+  const cleanup = cleanupList();
+  try {
+    const display = await startX(cleanup);
+    const home = tempDir(cleanup, 'veloxa-home-');
+    const game = startProgram(cleanup, hostBinary, { env: hostEnv(display, home, { PATH: tempDir(cleanup, 'veloxa-no-chromium-') }) });
+    const [dialog] = await waitFor('the message box', () => veloxaWindows(display, game.child.pid).then((ids) => ids.length && ids));
+    assert.ok((await geometry(display, dialog)).width < 1280, 'a message box, not a game window');
+    await pressKey(display, dialog, 'Return');
+    assert.equal(await game.exited, 0);
+    assert.equal(await portAcceptsConnections(), false);
+  } finally {
+    await cleanup.run();
+  }
+});
+
 test('without a display each start-up message goes to standard error and the exit status stays 0', { skip }, async (t) => {
   const cleanup = cleanupList();
   try {

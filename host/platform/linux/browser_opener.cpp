@@ -8,7 +8,8 @@ namespace veloxa::platform {
 
 // Started through a short-lived middle process that the host reaps at once, so the opener
 // itself belongs to init and never lingers as the host's zombie (nothing here runs an event
-// loop that could reap it later). After fork only async-signal-safe calls are made.
+// loop that could reap it later). The server thread runs meanwhile, so the children make only
+// calls that are safe after fork (glibc's execvp searches PATH without allocating).
 void openInSystemBrowser(const std::string& address) {
     char program[] = "xdg-open";
     char* argv[] = {program, const_cast<char*>(address.c_str()), nullptr};
