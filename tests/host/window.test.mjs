@@ -11,7 +11,7 @@ import {
   veloxaWindows, geometry, pressKey, closeWindow, portAcceptsConnections, holdPort, httpStatus,
   recordingOpener, zombieChildren, startWindowManager, frameExtents, onPath, windowManager,
   childEnvironments, iconSizes,
-  windowOf, waitForPaint, processesOnProfile,
+  windowOf, waitForPaint, processesOnProfile, recordBox,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
@@ -61,6 +61,25 @@ for (const screen of screens) {
     }
   });
 }
+
+test('from the first frame to the drawn hub the window box is never light', { skip }, async () => {
+  const cleanup = cleanupList();
+  try {
+    const display = await startX(cleanup);
+    const home = tempDir(cleanup, 'veloxa-home-');
+    const recording = recordBox(display, { x: 320, y: 180, width: 1280, height: 720 }, 8);
+    await sleep(500); // the grab is running before the game starts
+    await startGame(cleanup, display, home);
+    const frames = await recording;
+    const drawn = frames.findIndex((f) => f.shades >= 32);
+    assert.ok(drawn > 0, `the hub was drawn within the recording (${frames.length} frames)`);
+    const light = frames.slice(0, drawn).filter((f) => f.mean > 64);
+    assert.deepEqual(light, [], 'no light frame before the hub');
+    assert.ok(frames.slice(0, drawn).some((f) => f.mean > 3), 'the night colour showed before the hub');
+  } finally {
+    await cleanup.run();
+  }
+});
 
 const noWindowManager = !skip && !(await onPath(windowManager)) && `${windowManager} is not installed`;
 

@@ -164,6 +164,24 @@ export async function windowShades(display, id) {
   return new Set(stdout).size;
 }
 
+// Grabs a box of the screen at a few frames per second for a while; resolves to each frame's
+// mean grey level and its number of distinct grey levels.
+export async function recordBox(display, { x, y, width, height }, seconds, fps = 10) {
+  const { stdout } = await run('ffmpeg', [
+    '-nostdin', '-v', 'error', '-f', 'x11grab', '-draw_mouse', '0', '-framerate', String(fps), '-video_size', `${width}x${height}`,
+    '-i', `${display}+${x},${y}`, '-t', String(seconds), '-f', 'rawvideo', '-pix_fmt', 'gray', '-',
+  ], { encoding: 'buffer', maxBuffer: 1 << 30 });
+  const size = width * height;
+  const frames = [];
+  for (let at = 0; at + size <= stdout.length; at += size) {
+    const frame = stdout.subarray(at, at + size);
+    let sum = 0;
+    for (const grey of frame) sum += grey;
+    frames.push({ mean: sum / size, shades: new Set(frame).size });
+  }
+  return frames;
+}
+
 // Resolves once the window shows a drawn page rather than the view's blank background.
 export async function waitForPaint(display, id) {
   await waitFor('the page to be drawn', async () => (await windowShades(display, id)) >= 32);
