@@ -7,18 +7,14 @@
 //
 // It needs the port 47821 (hence the private network namespace), Xvfb, openbox, ffmpeg and
 // taskset. VELOXA_SERVE and VELOXA_BUILD_DIR name other builds, as for the tests.
-import { execFile } from 'node:child_process';
-import { join } from 'node:path';
 import { loadavg, cpus } from 'node:os';
-import { promisify } from 'node:util';
 import { startHarness, startServer, HUB } from '../../tests/e2e/harness.mjs';
-import { probeBinary, cleanupList, tempDir, startX, startWindowManager, startProgram, waitFor, sleep } from '../../tests/host/x11.mjs';
+import { probeBinary, cleanupList, tempDir, startX, startWindowManager, startProgram, waitFor, sleep, recordBox } from '../../tests/host/x11.mjs';
 import { densestExpertChart } from '../densest_chart.mjs';
 import { startRelay } from './relay.mjs';
 import { pageProbe } from './page_probe.mjs';
 import { SCENES } from './scenes.mjs';
 
-const run = promisify(execFile);
 const ORIGIN = 'http://127.0.0.1:47821';
 const STARTS = 10;
 const sandbox = process.getuid() === 0 ? ['--no-sandbox', '--test-type'] : [];
@@ -66,34 +62,18 @@ async function measureScene(cleanup, relay, kind, scene, found, home, cores) {
   }
 }
 
-// Mean grey of each frame of a grab of the window's box while the window starts: a light frame
-// (mean above 128) is the white window this must never show; the game's pages are dark.
-function recordStart(display, seconds) {
-  return run('ffmpeg', ['-nostdin', '-v', 'error', '-f', 'x11grab', '-draw_mouse', '0', '-framerate', '30', '-video_size', '1280x720',
-    '-i', `${display}+320,180`, '-t', String(seconds), '-f', 'rawvideo', '-pix_fmt', 'gray', '-'], { encoding: 'buffer', maxBuffer: 1 << 30 })
-    .then(({ stdout }) => {
-      const size = 1280 * 720;
-      const means = [];
-      for (let at = 0; at + size <= stdout.length; at += size) {
-        let sum = 0;
-        for (let i = at; i < at + size; i += 61) sum += stdout[i];
-        means.push(sum / Math.ceil(size / 61));
-      }
-      return means;
-    });
-}
-
 async function measureStart(cleanup, relay, display, home) {
   relay.setProbe(pageProbe({ prepare: () => new Promise(() => {}), seconds: 0 }, null));
-  const recording = recordStart(display, 4);
+  // A light frame (mean grey above 128) is the white window this must never show.
+  const recording = recordBox(display, { x: 320, y: 180, width: 1280, height: 720 }, 4, 30);
   await sleep(300); // the grab is running before the window starts
   const since = Date.now();
   const program = startWindow(cleanup, 'game window', `${ORIGIN}/app/${HUB}/`, home);
   try {
     const paint = await waitFor('the hub painted', () => relay.next('paint', since), 60000);
     const fonts = await waitFor('the fonts', () => relay.next('fonts', since), 60000);
-    const means = await recording;
-    return { paintMs: Math.round(paint.data.at - since), fontsMs: Math.round(fonts.data.at - since), lightFrames: means.filter((m) => m > 128).length };
+    const frames = await recording;
+    return { paintMs: Math.round(paint.data.at - since), fontsMs: Math.round(fonts.data.at - since), lightFrames: frames.filter((f) => f.mean > 128).length };
   } finally {
     await stop(program);
   }
