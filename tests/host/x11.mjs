@@ -192,7 +192,7 @@ export async function waitForPaint(display, id) {
 export async function visibleWindowsOf(display, pid) {
   const found = [];
   for (const member of await processTree(pid)) {
-    found.push(...(await xdotool(display, ['search', '--onlyvisible', '--pid', String(member), '--name', ''])).split('\n').filter(Boolean));
+    found.push(...(await xdotool(display, ['search', '--all', '--onlyvisible', '--pid', String(member), '--name', ''])).split('\n').filter(Boolean));
   }
   return found;
 }
