@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
   build-essential cmake pkg-config clang-format
-  libboost-dev libgtk-3-dev libwebkit2gtk-4.1-dev libmp3lame-dev libpng-dev zlib1g-dev
+  libboost-dev libgtk-3-dev libx11-dev libmp3lame-dev libpng-dev zlib1g-dev
   libgtest-dev googletest ffmpeg
   nlohmann-json3-dev fonts-noto-cjk fontconfig
   chromium xvfb xdotool x11-utils xauth openbox

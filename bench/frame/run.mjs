@@ -6,7 +6,8 @@
 //
 // VELOXA_SERVE names the server binary (as for the browser tests).
 import { loadavg, cpus } from 'node:os';
-import { startHarness, PACKS, waitForBoot } from '../../tests/e2e/harness.mjs';
+import { startHarness, waitForBoot } from '../../tests/e2e/harness.mjs';
+import { densestExpertChart } from '../densest_chart.mjs';
 
 const hint = process.argv.includes('--hint');
 const dprArg = process.argv.indexOf('--dpr');
@@ -34,37 +35,9 @@ function percentile(sorted, p) {
     return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-// The expert chart with the most notes; ties go to the one with more judgement units (holds
-// count twice), then to the shorter song.
-function denser(a, b) {
-    if (a.n !== b.n) return a.n > b.n;
-    if (a.units !== b.units) return a.units > b.units;
-    return a.dur < b.dur;
-}
-
-async function densest(h) {
-    let best = null;
-    for (const id of PACKS) {
-        const page = await h.open(`/app/${id}/`);
-        await waitForBoot(page);
-        const found = await page.evaluate(() =>
-            window.VELOXAT.songs
-                .filter((s) => s.charts && s.charts.expert)
-                .map((s) => {
-                    const chart = s.charts.expert;
-                    const units = chart.length + chart.filter((c) => c.length > 2).length;
-                    return { id: s.id, title: s.title, dur: s.dur, n: chart.length, units };
-                }),
-        );
-        for (const s of found) if (!best || denser(s, best)) best = { ...s, pack: id };
-        await page.context().close();
-    }
-    return best;
-}
-
 const h = await startHarness();
 try {
-    const song = await densest(h);
+    const song = await densestExpertChart(h);
     if (!song) throw new Error('no expert chart in the shipped packs');
     const context = await h.browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: dpr });
     await context.addInitScript(

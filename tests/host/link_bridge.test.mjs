@@ -38,8 +38,14 @@ test('outside links go to the system opener while the page stays; local links na
             env: hostEnv(display, home, { PATH: `${home}:${process.env.PATH}` }),
         });
         const id = await windowOf(display, probe);
-        const openedNext = async (count) =>
-            (await waitFor(`opener call ${count}`, () => opened().length >= count && opened()))[count - 1];
+        // The host opens at most once per 300 ms, so each open is given that long before the next.
+        const openedNext = async (count) => {
+            const address = (await waitFor(`opener call ${count}`, () => opened().length >= count && opened()))[
+                count - 1
+            ];
+            await sleep(400);
+            return address;
+        };
 
         // Direct calls: a wrong call is rejected in the page; the host ignores addresses it refuses.
         const direct = await waitFor('the direct calls', () => reported('direct'));
@@ -89,3 +95,40 @@ test('outside links go to the system opener while the page stays; local links na
         await cleanup.run();
     }
 });
+
+test(
+    'only the top-level game document may call the bridge, at most one open per 300 ms, and the window never leaves the origin',
+    { skip },
+    async () => {
+        const cleanup = cleanupList();
+        try {
+            const site = await startFixtureSite(cleanup);
+            const display = await startX(cleanup);
+            const home = tempDir(cleanup, 'veloxa-probe-');
+            const opened = recordingOpener(home);
+            const probe = startProgram(cleanup, probeBinary, {
+                args: [join(home, 'profile'), site.address('rules.html')],
+                env: hostEnv(display, home, { PATH: `${home}:${process.env.PATH}` }),
+            });
+            await windowOf(display, probe);
+
+            const frames = await waitFor('the frames', () => site.reported('frames'));
+            for (const [frame, result] of Object.entries(frames)) assert.notEqual(result, 'resolved', `${frame} frame`);
+            assert.equal(frames.same, 'rejected', 'a same-origin frame has the function, and is refused');
+
+            const still = await waitFor('the last step', () => site.reported('still'), 30000);
+            assert.deepEqual(still, { href: site.address('rules.html'), popup: 'null' }, 'the page stayed');
+            await sleep(500);
+            assert.deepEqual(opened(), [
+                '1:https://burst.example/0', // the other 299 calls came within 300 ms
+                '1:https://away.example/',
+                '1:https://form.example/?q=1',
+                '1:https://refresh.example/',
+                '1:http://localhost:47821/next.html', // another origin, even on this port
+            ]);
+            assert.equal(site.reported('next'), undefined, 'no refused page was loaded');
+        } finally {
+            await cleanup.run();
+        }
+    },
+);

@@ -3,6 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { join } from 'node:path';
 import {
     hostBinary,
@@ -31,6 +33,8 @@ import {
     iconSizes,
     windowOf,
     waitForPaint,
+    processesOnProfile,
+    recordBox,
 } from './x11.mjs';
 
 const skip = skipReason(hostBinary);
@@ -76,9 +80,12 @@ for (const screen of screens) {
                 // An empty LOCALAPPDATA counts as unset: the profile goes below XDG_DATA_HOME.
                 await waitFor('the browser data folder', () => existsSync(join(dataHome, 'VELOXA', 'WebView2')));
 
+                const profile = join(dataHome, 'VELOXA', 'WebView2');
+                assert.ok((await processesOnProfile(profile)).length > 0, 'the browser runs on the data folder');
                 await closeWindow(display, game.id);
                 assert.equal(await game.exited, 0);
                 assert.equal(await portAcceptsConnections(), false, 'the port is released');
+                assert.deepEqual(await processesOnProfile(profile), [], 'the browser is gone with the host');
                 assert.equal(game.output.stdout, '', 'no console output');
             } finally {
                 await cleanup.run();
@@ -86,6 +93,28 @@ for (const screen of screens) {
         },
     );
 }
+
+test('from the first frame to the drawn hub the window box is never light', { skip }, async () => {
+    const cleanup = cleanupList();
+    try {
+        const display = await startX(cleanup);
+        const home = tempDir(cleanup, 'veloxa-home-');
+        const recording = recordBox(display, { x: 320, y: 180, width: 1280, height: 720 }, 8);
+        await sleep(500); // the grab is running before the game starts
+        await startGame(cleanup, display, home);
+        const frames = await recording;
+        const drawn = frames.findIndex((f) => f.shades >= 32);
+        assert.ok(drawn > 0, `the hub was drawn within the recording (${frames.length} frames)`);
+        const light = frames.slice(0, drawn).filter((f) => f.mean > 64);
+        assert.deepEqual(light, [], 'no light frame before the hub');
+        assert.ok(
+            frames.slice(0, drawn).some((f) => f.mean > 3),
+            'the night colour showed before the hub',
+        );
+    } finally {
+        await cleanup.run();
+    }
+});
 
 const noWindowManager = !skip && !(await onPath(windowManager)) && `${windowManager} is not installed`;
 
@@ -185,6 +214,30 @@ test('with another program on the port the message shows and no game window open
 });
 
 test(
+    'without Chromium the second message shows, the port is let go and the exit status stays 0',
+    { skip },
+    async () => {
+        const cleanup = cleanupList();
+        try {
+            const display = await startX(cleanup);
+            const home = tempDir(cleanup, 'veloxa-home-');
+            const game = startProgram(cleanup, hostBinary, {
+                env: hostEnv(display, home, { PATH: tempDir(cleanup, 'veloxa-no-chromium-') }),
+            });
+            const [dialog] = await waitFor('the message box', () =>
+                veloxaWindows(display, game.child.pid).then((ids) => ids.length && ids),
+            );
+            assert.ok((await geometry(display, dialog)).width < 1280, 'a message box, not a game window');
+            await pressKey(display, dialog, 'Return');
+            assert.equal(await game.exited, 0);
+            assert.equal(await portAcceptsConnections(), false);
+        } finally {
+            await cleanup.run();
+        }
+    },
+);
+
+test(
     'without a display each start-up message goes to standard error and the exit status stays 0',
     { skip },
     async (t) => {
@@ -208,7 +261,7 @@ test(
             await t.test('no window can be made: the second message, and the port is let go', async () => {
                 const game = startProgram(cleanup, hostBinary, { env: hostEnv(undefined, home) });
                 assert.equal(await game.exited, 0);
-                assert.match(game.output.stderr, /^未能启动 WebKitGTK 内核。\n.+\n.+\n$/);
+                assert.match(game.output.stderr, /^未能启动 Chromium 内核。\n.+\n.+\n$/);
                 assert.equal(await portAcceptsConnections(), false);
             });
         } finally {
@@ -243,6 +296,56 @@ test("the About screen's profile link opens in the system browser and the game k
         assert.deepEqual(await veloxaWindows(display, game.child.pid), [game.id], 'no second window');
         assert.equal(game.child.exitCode, null);
         assert.equal(await zombieChildren(game.child.pid), 0);
+    } finally {
+        await cleanup.run();
+    }
+});
+
+test('a killed host leaves no browser behind', { skip }, async () => {
+    const cleanup = cleanupList();
+    try {
+        const display = await startX(cleanup);
+        const home = tempDir(cleanup, 'veloxa-home-');
+        const game = await startGame(cleanup, display, home);
+        const profile = join(home, '.local', 'share', 'VELOXA', 'WebView2');
+        assert.ok((await processesOnProfile(profile)).length > 0);
+        game.child.kill('SIGKILL');
+        await game.exited;
+        await waitFor('the browser to end', async () => (await processesOnProfile(profile)).length === 0, 10000);
+        assert.equal(await portAcceptsConnections(), false);
+    } finally {
+        await cleanup.run();
+    }
+});
+
+test("a user's own Chromium on its own profile is not touched by the game starting or ending", { skip }, async () => {
+    const cleanup = cleanupList();
+    try {
+        const display = await startX(cleanup);
+        const home = tempDir(cleanup, 'veloxa-home-');
+        const own = join(home, 'own-profile');
+        const sandbox = process.getuid() === 0 ? ['--no-sandbox', '--test-type'] : [];
+        const user = startProgram(cleanup, 'chromium', {
+            args: [`--user-data-dir=${own}`, '--no-first-run', ...sandbox, 'data:text/html,<title>mine</title>'],
+            env: hostEnv(display, home),
+        });
+        const mine = await waitFor('the user window', async () => {
+            const { stdout } = await promisify(execFile)('xdotool', ['search', '--onlyvisible', '--name', 'mine'], {
+                env: { ...process.env, DISPLAY: display },
+            }).catch(() => ({ stdout: '' }));
+            return stdout.split('\n').filter(Boolean)[0];
+        });
+        const userProcesses = await processesOnProfile(own);
+
+        const game = await startGame(cleanup, display, home);
+        assert.ok(!userProcesses.includes(game.child.pid));
+        await waitForPaint(display, game.id);
+        await closeWindow(display, game.id);
+        assert.equal(await game.exited, 0);
+
+        assert.equal(user.child.exitCode, null, "the user's browser still runs");
+        assert.deepEqual(await processesOnProfile(own), userProcesses, 'with the same processes');
+        assert.ok((await geometry(display, mine)).width > 0, 'and its window');
     } finally {
         await cleanup.run();
     }

@@ -59,8 +59,7 @@ test(
     },
 );
 
-// WebKitGTK offers its developer tools only through this menu ("Inspect Element"), so with the
-// menu refused they cannot be opened either.
+// The menu would also offer the developer tools ("Inspect"); off, neither shows.
 test('no context menu unless the debug option is on', { skip }, async (t) => {
     const cleanup = cleanupList();
     try {

@@ -124,11 +124,28 @@ async function xdotool(display, args) {
     }
 }
 
-// Visible top-level windows named exactly VELOXA, optionally only those of one process.
+// A process and all its descendants: the game's window belongs to the browser it started.
+export async function processTree(pid) {
+    const { stdout } = await run('ps', ['-e', '-o', 'pid=,ppid=']);
+    const pairs = stdout
+        .split('\n')
+        .filter(Boolean)
+        .map((line) => line.trim().split(/\s+/).map(Number));
+    const tree = [pid];
+    for (let i = 0; i < tree.length; i++) for (const [child, parent] of pairs) if (parent === tree[i]) tree.push(child);
+    return tree;
+}
+
+// Visible top-level windows named exactly VELOXA, optionally only those of one process tree.
 export async function veloxaWindows(display, pid) {
-    const args = ['search', '--all', '--onlyvisible', '--name', '^VELOXA$'];
-    if (pid) args.splice(1, 0, '--pid', String(pid));
-    return (await xdotool(display, args)).split('\n').filter(Boolean);
+    const search = async (extra) =>
+        (await xdotool(display, ['search', ...extra, '--all', '--onlyvisible', '--name', '^VELOXA$']))
+            .split('\n')
+            .filter(Boolean);
+    if (!pid) return search([]);
+    const found = [];
+    for (const member of await processTree(pid)) found.push(...(await search(['--pid', String(member)])));
+    return found;
 }
 
 // Every mapped window of the display, menus and tool windows included.
@@ -147,40 +164,116 @@ export async function geometry(display, id) {
     };
 }
 
-// Resolves once the window shows a drawn page rather than the view's blank background: a
-// grab of its area (ffmpeg's X11 input, grey levels) holds many distinct shades.
+// Distinct grey levels in a grab of the window's area (ffmpeg's X11 input): 1 for a window
+// showing one flat colour, many for a drawn page.
+export async function windowShades(display, id) {
+    const { x, y, width, height } = await geometry(display, id);
+    const { stdout } = await run(
+        'ffmpeg',
+        [
+            '-nostdin',
+            '-v',
+            'error',
+            '-f',
+            'x11grab',
+            '-draw_mouse',
+            '0',
+            '-video_size',
+            `${width}x${height}`,
+            '-i',
+            `${display}+${Math.max(x, 0)},${Math.max(y, 0)}`,
+            '-frames:v',
+            '1',
+            '-f',
+            'rawvideo',
+            '-pix_fmt',
+            'gray',
+            '-',
+        ],
+        { encoding: 'buffer', maxBuffer: 1 << 26 },
+    );
+    return new Set(stdout).size;
+}
+
+// Grabs a box of the screen at a few frames per second for a while; resolves to each frame's
+// mean grey level and its number of distinct grey levels.
+export async function recordBox(display, { x, y, width, height }, seconds, fps = 10) {
+    const { stdout } = await run(
+        'ffmpeg',
+        [
+            '-nostdin',
+            '-v',
+            'error',
+            '-f',
+            'x11grab',
+            '-draw_mouse',
+            '0',
+            '-framerate',
+            String(fps),
+            '-video_size',
+            `${width}x${height}`,
+            '-i',
+            `${display}+${x},${y}`,
+            '-t',
+            String(seconds),
+            '-f',
+            'rawvideo',
+            '-pix_fmt',
+            'gray',
+            '-',
+        ],
+        { encoding: 'buffer', maxBuffer: 1 << 30 },
+    );
+    const size = width * height;
+    const frames = [];
+    for (let at = 0; at + size <= stdout.length; at += size) {
+        const frame = stdout.subarray(at, at + size);
+        let sum = 0;
+        for (const grey of frame) sum += grey;
+        frames.push({ mean: sum / size, shades: new Set(frame).size });
+    }
+    return frames;
+}
+
+// Resolves once the window shows a drawn page rather than the view's blank background.
 export async function waitForPaint(display, id) {
-    await waitFor('the page to be drawn', async () => {
-        const { x, y, width, height } = await geometry(display, id);
-        const { stdout } = await run(
-            'ffmpeg',
-            [
-                '-nostdin',
-                '-v',
-                'error',
-                '-f',
-                'x11grab',
-                '-video_size',
-                `${width}x${height}`,
-                '-i',
-                `${display}+${Math.max(x, 0)},${Math.max(y, 0)}`,
-                '-frames:v',
-                '1',
-                '-f',
-                'rawvideo',
-                '-pix_fmt',
-                'gray',
-                '-',
-            ],
-            { encoding: 'buffer', maxBuffer: 1 << 26 },
+    await waitFor('the page to be drawn', async () => (await windowShades(display, id)) >= 32);
+}
+
+// Visible windows of a process tree, whatever their names (a second browser window, developer
+// tools, a task manager).
+export async function visibleWindowsOf(display, pid) {
+    const found = [];
+    for (const member of await processTree(pid)) {
+        found.push(
+            ...(await xdotool(display, ['search', '--all', '--onlyvisible', '--pid', String(member), '--name', '']))
+                .split('\n')
+                .filter(Boolean),
         );
-        return new Set(stdout).size >= 32;
-    });
+    }
+    return found;
+}
+
+// Processes running on a browser profile folder, by their command lines.
+export async function processesOnProfile(profile) {
+    const { stdout } = await run('ps', ['-e', '-o', 'pid=,args=']);
+    return stdout
+        .split('\n')
+        .filter((line) => line.includes(`--user-data-dir=${profile}`))
+        .map((line) => Number(line.trim().split(/\s+/)[0]));
 }
 
 export async function pressKey(display, id, key) {
     await xdotool(display, ['windowfocus', '--sync', id]);
     await xdotool(display, ['key', key]);
+}
+
+// Holds a modifier down around a pointer button (Ctrl with the wheel, say).
+export async function clickWith(display, id, modifier, button) {
+    await xdotool(display, ['windowfocus', '--sync', id]);
+    await xdotool(display, ['keydown', modifier]);
+    await xdotool(display, ['click', String(button)]);
+    await xdotool(display, ['keyup', modifier]);
 }
 
 export async function clickAt(display, id, x, y, button = 1) {
