@@ -74,12 +74,11 @@ std::array<double, 5> bandEdges(const Options& options, const std::vector<std::s
     return edges;
 }
 
-// The way whose rating is nearest the song's place in the band, as far as its reach allows.
+// The way whose rating is nearest the song's place in the band, as far as its reach allows;
+// a way outside the band is taken only when none is inside.
 int choose(const std::vector<ChartOption>& ways, double lo, double hi, double position) {
     const auto [least, most] = reach(ways);
-    const double from = std::clamp(lo, least, most);
-    const double to = std::clamp(hi, least, most);
-    const double target = from + position * (to - from);
+    const double target = std::clamp(lo + position * (hi - lo), least, most);
     int best = 0;
     double bestMiss = 1e18;
     for (std::size_t k = 0; k < ways.size(); ++k) {

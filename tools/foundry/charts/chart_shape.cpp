@@ -5,7 +5,7 @@ namespace {
 
 // Spacing per difficulty: easy may take an eighth note at a moderate tempo, expert may run
 // sixteenths at speed.
-constexpr std::array<int, 4> kMinStep{200, 140, 75, 55};
+constexpr std::array<int, 4> kMinStep{180, 140, 75, 55};
 constexpr std::array<int, 4> kMaxChord{2, 3, 4, 4};
 constexpr std::array<double, 4> kChordShare{0.08, 0.12, 0.16, 0.2};
 constexpr int kExpertJackMs = 110;
