@@ -120,7 +120,9 @@ std::vector<Pick> pickTimes(const ChartSource& src, const std::map<int, int>& ho
     }
     // Times already near the density cap take no more, so the notes a thinning would drop
     // from a crowded stretch are picked where the music is sparser instead.
-    const double span = std::max((on.back().ms - on.front().ms) / 1000.0, kPeakWindow);
+    const double span =
+        on.empty() ? kPeakWindow
+                   : std::max((on.back().ms - on.front().ms) / 1000.0, kPeakWindow);
     const auto roomy = [&](int ms) {
         const long near =
             std::distance(chosen.lower_bound(ms - 1000), chosen.lower_bound(ms + 1000));
