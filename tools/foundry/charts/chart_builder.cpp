@@ -121,8 +121,7 @@ std::vector<Pick> pickTimes(const ChartSource& src, const std::map<int, int>& ho
     // Times already near the density cap take no more, so the notes a thinning would drop
     // from a crowded stretch are picked where the music is sparser instead.
     const double span =
-        on.empty() ? kPeakWindow
-                   : std::max((on.back().ms - on.front().ms) / 1000.0, kPeakWindow);
+        on.empty() ? kPeakWindow : std::max((on.back().ms - on.front().ms) / 1000.0, kPeakWindow);
     const auto roomy = [&](int ms) {
         const long near =
             std::distance(chosen.lower_bound(ms - 1000), chosen.lower_bound(ms + 1000));
@@ -294,10 +293,10 @@ std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const ChartSource
     return out;
 }
 
-// Plans fewer times than entries (chords fill the rest), then widens until the lanes seat
-// enough notes; the excess is trimmed later.
+// Plans fewer times than `entries` (chords fill the rest), then widens until the lanes seat
+// at least `enough` notes; the excess is trimmed later.
 std::vector<Placed> placeEnough(const ChartSource& source, const DiffShape& shape, int diff,
-                                int entries, const std::map<int, int>& holdPicks,
+                                int entries, int enough, const std::map<int, int>& holdPicks,
                                 std::uint32_t seed) {
     int target = static_cast<int>(std::ceil(entries / (1.0 + shape.chordShare)));
     int boost = 0;
@@ -311,7 +310,7 @@ std::vector<Placed> placeEnough(const ChartSource& source, const DiffShape& shap
         if (tried.size() > placed.size()) {
             placed = std::move(tried);
         }
-        if (missing <= 0) {
+        if (static_cast<int>(placed.size()) >= enough) {
             break;
         }
         // Chords that found no free lanes are asked for again; more times help too, while the
@@ -459,7 +458,7 @@ std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& sh
     for (int round = 0; round < 4; ++round) {
         const auto holdPicks = pickHolds(source, asked, std::max(shape.minStepMs, 200));
         // Spare notes let the thinning keep the size where a stretch is too dense.
-        placed = placeEnough(source, shape, diff, entries + spare, holdPicks, seed);
+        placed = placeEnough(source, shape, diff, entries + spare, entries, holdPicks, seed);
         const int got = heldCount(placed);
         if (got >= holds || static_cast<int>(holdPicks.size()) < asked) {
             break;
