@@ -18,6 +18,7 @@ constexpr int kEndMarginMs = 80;
 constexpr int kPhraseNotes = 8;
 constexpr int kPhraseBreakMs = 1500;
 constexpr int kBackboneMs = 3000;
+constexpr double kRepeatedLength = 0.5;
 
 struct Pick {
     int onset = 0;
@@ -58,8 +59,16 @@ std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
         }
         return true;
     };
-    const auto better = [&](int i, int best) {
-        return best < 0 || src.weight[i] > src.weight[best];
+    // A length already taken counts for less, so a song's holds do not all last alike.
+    std::map<int, int> used; // length in 10 ms steps -> holds
+    const auto worth = [&](int i, bool cut) {
+        const int len = holdLength(on[i], src.durMs, cut);
+        return src.weight[i] / (1.0 + kRepeatedLength * used[(len + 5) / 10]);
+    };
+    const auto take = [&](int i, bool cut) {
+        const int len = holdLength(on[i], src.durMs, cut);
+        holds[i] = len;
+        ++used[(len + 5) / 10];
     };
     const int first = on.front().ms;
     const int span = on.back().ms - first + 1;
@@ -69,26 +78,28 @@ std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
             for (int i = 0; i < static_cast<int>(on.size()); ++i) {
                 const int len = holdLength(on[i], src.durMs, cut);
                 const long long slot = static_cast<long long>(on[i].ms - first) * count / span;
-                if (slot == k && len > 0 && clear(i, len) && better(i, best)) {
+                if (slot == k && len > 0 && clear(i, len) &&
+                    (best < 0 || worth(i, cut) > worth(best, cut))) {
                     best = i;
                 }
             }
             if (best >= 0 && static_cast<int>(holds.size()) < count) {
-                holds[best] = holdLength(on[best], src.durMs, cut);
+                take(best, cut);
             }
         }
         while (static_cast<int>(holds.size()) < count) {
             int best = -1;
             for (int i = 0; i < static_cast<int>(on.size()); ++i) {
                 const int len = holdLength(on[i], src.durMs, cut);
-                if (len > 0 && !holds.contains(i) && clear(i, len) && better(i, best)) {
+                if (len > 0 && !holds.contains(i) && clear(i, len) &&
+                    (best < 0 || worth(i, cut) > worth(best, cut))) {
                     best = i;
                 }
             }
             if (best < 0) {
                 break;
             }
-            holds[best] = holdLength(on[best], src.durMs, cut);
+            take(best, cut);
         }
     }
     return holds;

@@ -58,18 +58,21 @@ struct Variant {
     int entries = 0;
     double chordScale = 1;
     int spare = 0;
+    bool fewestHolds = false; // the pack's fewest holds in place of the usual count
 };
 
 // A free size is scanned over the pack's range, and its ends reach further with more chords
 // (easier: a chord costs less than the notes it replaces) or fewer; a fixed size is met by
-// varying the chords alone.
+// varying the chords, the spare notes and the holds (every hold is a note the thinning keeps).
 std::vector<Variant> variants(const DiffShape& shape, const std::optional<FixedSize>& fixed) {
     std::vector<Variant> out;
     for (std::size_t c = 0; c < kContrasts.size(); ++c) {
         if (fixed) {
             for (const double scale : kChordScales) {
                 for (const int spare : {fixed->entries / 8, fixed->entries / 2}) {
-                    out.push_back({c, fixed->entries, scale, spare});
+                    for (const bool fewest : {false, true}) {
+                        out.push_back({c, fixed->entries, scale, spare, fewest});
+                    }
                 }
             }
             continue;
@@ -114,9 +117,9 @@ std::vector<ChartNote> buildVariant(const Workshop& w, const SongPlan& plan, int
     const std::optional<FixedSize> fixed = fixedSize(plan.id, diff);
     const std::uint32_t seed = idSeed(plan.id) + static_cast<std::uint32_t>(diff) * 7919u;
     const int holdSpan = shape.holds.hi - shape.holds.lo + 1;
-    const int holds = fixed && fixed->holds >= 0
-                          ? fixed->holds
-                          : shape.holds.lo + static_cast<int>(seed % holdSpan);
+    const int holds = fixed && fixed->holds >= 0 ? fixed->holds
+                      : v.fewestHolds            ? shape.holds.lo
+                                      : shape.holds.lo + static_cast<int>(seed % holdSpan);
     return buildChart(w.sources[v.contrast], shape, diff, v.entries, v.spare, holds, seed);
 }
 
