@@ -219,9 +219,12 @@ TEST(GeneratedCharts, RatingsOrderDifficultiesAndLevels) {
 }
 
 // What a player's hands and ears meet, over every chart: no stretch denser than the cap against
-// the mean; jacks only in expert, on a repeated sound, at most four notes long; notes on weak
-// onsets never in easy and normal, and under 5 % in hard and expert.
+// the mean and no strain peak far above the rating; jacks only in expert, on a repeated sound,
+// at most four notes long; notes on weak onsets never in easy and normal, and under 5 % in hard
+// and expert; lane movement that does not walk lane by lane for long; holds of several lengths;
+// easy and normal charts that are not all quarter notes.
 TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
+    std::vector<double> easyEighths;
     for (const Loaded& l : loaded()) {
         const Score score = composeSong(*l.plan).score;
         const std::vector<Onset> onsets =
@@ -231,7 +234,13 @@ TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
             const std::vector<ChartNote>& notes = l.charts[c];
             const StrainFigures s = strainFigures(notes);
             EXPECT_LE(s.peakDensity, kPeakDensityCap * s.meanDensity + 1e-9);
+            EXPECT_LE(s.peak, 1.75 * s.rating);
             const PatternFigures p = patternFigures(notes, onsets, score.bpm);
+            EXPECT_LE(p.longestSteps, 40);
+            if (test::chartStats(notes).holds > 0) {
+                EXPECT_GE(p.holdLengths, 2);
+                EXPECT_LE(p.commonHoldShare, 0.6);
+            }
             if (l.keys[c] != "expert") {
                 EXPECT_EQ(p.jacks, 0);
             }
@@ -239,11 +248,20 @@ TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
             EXPECT_EQ(p.offSoundJacks, 0);
             if (l.keys[c] == "easy" || l.keys[c] == "normal") {
                 EXPECT_EQ(p.weakNotes, 0);
+                EXPECT_LT(p.quarterShare, 0.95);
+                EXPECT_GT(p.restShare, 0);
             } else {
                 EXPECT_LT(p.weakShare, 0.05);
             }
+            if (l.keys[c] == "easy") {
+                easyEighths.push_back(p.eighthShare);
+            }
         }
     }
+    // Most easy charts take eighth notes somewhere.
+    std::sort(easyEighths.begin(), easyEighths.end());
+    ASSERT_FALSE(easyEighths.empty());
+    EXPECT_GE(easyEighths[easyEighths.size() / 2], 0.05);
 }
 
 } // namespace
