@@ -91,7 +91,9 @@ int report(const std::string& only) {
         scores.push_back(composeSong(p).score);
     }
     const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-    writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), {}, only);
+    // The sound figures need the rendered files; their table is passed in here once the
+    // sound side measures them.
+    writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), "", only);
     return 0;
 }
 

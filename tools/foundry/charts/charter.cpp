@@ -90,13 +90,13 @@ std::vector<Variant> variants(const DiffShape& shape, const std::optional<FixedS
 }
 
 // Everything the charts of one song are built from.
-struct Workshop {
+struct Material {
     std::vector<Onset> onsets;
     std::vector<ChartSource> sources;
 };
 
-Workshop workshop(const Score& score, int durMs) {
-    Workshop w;
+Material material(const Score& score, int durMs) {
+    Material w;
     w.onsets = collectOnsets(score, kFirstNoteMs, durMs - kEndMarginMs);
     // Notes go only where the player hears something stand out.
     std::erase_if(w.onsets, [](const Onset& o) { return o.weak; });
@@ -110,7 +110,7 @@ int durMsOf(const Score& score) {
     return static_cast<int>(std::floor(score.dur * 1000.0 + 1e-6));
 }
 
-std::vector<ChartNote> buildVariant(const Workshop& w, const SongPlan& plan, int diff,
+std::vector<ChartNote> buildVariant(const Material& w, const SongPlan& plan, int diff,
                                     const Variant& v) {
     DiffShape shape = diffShape(plan.pack, diff);
     shape.chordShare *= v.chordScale;
@@ -130,7 +130,7 @@ int diffCount(const SongPlan& plan) {
 } // namespace
 
 std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const SongPlan& plan) {
-    const Workshop w = workshop(score, durMsOf(score));
+    const Material w = material(score, durMsOf(score));
     std::vector<std::vector<ChartOption>> out;
     for (int diff = 0; diff < diffCount(plan); ++diff) {
         const DiffShape& shape = diffShape(plan.pack, diff);
@@ -154,7 +154,7 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
 }
 
 ChartSet makeCharts(const Score& score, const SongPlan& plan, const std::vector<int>& chosen) {
-    const Workshop w = workshop(score, durMsOf(score));
+    const Material w = material(score, durMsOf(score));
     ChartSet set;
     for (int diff = 0; diff < diffCount(plan); ++diff) {
         const std::vector<Variant> all =

@@ -46,14 +46,6 @@ void writeChartRow(std::ostream& out, const Row& r) {
          100 * p.quarterShare, 100 * p.restShare, r.holds, p.holdLengths, 100 * p.commonHoldShare);
 }
 
-void writeSound(std::ostream& out, const SongPlan& plan, const SoundFigures& f) {
-    line(out,
-         "%-11s sound  nearest %-11s %.2f  stereo corr %.2f  below 390 Hz %4.1f%%  %s cut-off "
-         "%.1f kHz  silence %.2f s / %.2f s",
-         plan.id.c_str(), f.nearest.c_str(), f.similarity, f.stereoCorrelation, 100 * f.lowShare,
-         f.encoder.c_str(), f.cutoffHz / 1000, f.leadSilence, f.trailSilence);
-}
-
 // Per pack and difficulty: spread of ratings, levels used, how levels follow the model.
 void writeGroups(std::ostream& out, const std::vector<Row>& rows) {
     std::map<std::pair<int, int>, std::vector<const Row*>> groups;
@@ -116,7 +108,7 @@ void writeInversions(std::ostream& out, const std::vector<Row>& rows) {
 
 void writeReport(std::ostream& out, const std::vector<SongPlan>& plans,
                  const std::vector<Score>& scores, const std::vector<ChartSet>& charts,
-                 const std::vector<SoundFigures>& sound, const std::string& only) {
+                 const std::string& soundTable, const std::string& only) {
     std::vector<Row> rows;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const Score& score = scores[i];
@@ -132,13 +124,9 @@ void writeReport(std::ostream& out, const std::vector<SongPlan>& plans,
             }
             rows.push_back(r);
         }
-        if (i < sound.size() && (only.empty() || only == plans[i].id)) {
-            writeSound(out, plans[i], sound[i]);
-        }
     }
-    if (sound.empty()) {
-        line(out, "(sound figures are measured on the rendered files; none were given)");
-    }
+    out << (soundTable.empty() ? "(sound figures are measured on the rendered files; none given)\n"
+                               : soundTable);
     writeGroups(out, rows);
     writeInversions(out, rows);
 }

@@ -1,5 +1,5 @@
 // The content report: per song and chart the figures that say whether the charts can be
-// trusted, and per pack and difficulty how well levels follow them.
+// trusted, per pack and difficulty how well levels follow them, and the sound's figures.
 #pragma once
 
 #include "charts/charter.hpp"
@@ -12,24 +12,12 @@
 
 namespace foundry {
 
-// A song's sound, measured from its rendered and encoded file. The sound side fills these
-// in (similarity to the nearest song, stereo, spectrum, encoding, silence); a song without
-// them prints its chart figures only.
-struct SoundFigures {
-    std::string nearest;   // id of the most similar song
-    double similarity = 0; // to it, 0..1
-    double stereoCorrelation = 0;
-    double lowShare = 0; // share of power below 390 Hz
-    std::string encoder; // e.g. "VBR q2"
-    double cutoffHz = 0;
-    double leadSilence = 0; // seconds
-    double trailSilence = 0;
-};
-
-// plans, scores, charts (and sound, when not empty) are index-aligned; `only` limits the
-// per-chart rows to one song id when not empty.
+// plans, scores and charts are index-aligned; `only` limits the per-chart rows to one song id
+// when not empty. `soundTable` is the sound side's printed table of figures measured on the
+// rendered files (similarity, stereo, spectrum, encoding, silence); it is printed before the
+// summaries when given.
 void writeReport(std::ostream& out, const std::vector<SongPlan>& plans,
                  const std::vector<Score>& scores, const std::vector<ChartSet>& charts,
-                 const std::vector<SoundFigures>& sound, const std::string& only);
+                 const std::string& soundTable, const std::string& only);
 
 } // namespace foundry
