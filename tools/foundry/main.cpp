@@ -1,12 +1,14 @@
 // foundry: generates the game's content.
 //   foundry --out DIR [--jobs N]   everything, into DIR
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
-//   foundry stats ID               one song's form and chart statistics
-#include "charts/charter.hpp"
+//   foundry stats ID               one song's form and chart figures
+//   foundry report [ID]            every chart's figures (or one song's) and the pack summaries
+#include "charts/chart_book.hpp"
 #include "encode/wav.hpp"
 #include "music/song.hpp"
 #include "pipeline/content_build.hpp"
 #include "render/mixdown.hpp"
+#include "report/content_report.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +24,8 @@ using namespace foundry;
 namespace {
 
 const char* kUsage =
-    "usage: foundry --out DIR [--jobs N] | foundry wav ID OUT.wav | foundry stats ID\n";
+    "usage: foundry --out DIR [--jobs N] | foundry wav ID OUT.wav | foundry stats ID | "
+    "foundry report [ID]\n";
 
 std::optional<SongPlan> planOf(std::string_view id) {
     for (const SongPlan& p : songPlans()) {
@@ -32,6 +35,8 @@ std::optional<SongPlan> planOf(std::string_view id) {
     }
     return std::nullopt;
 }
+
+int report(const std::string& only);
 
 std::string kindName(SectionKind k) {
     static const char* names[] = {"intro", "verse", "build", "chorus", "drop", "break", "outro"};
@@ -74,14 +79,21 @@ int stats(std::string_view id) {
         std::printf("  %-6s %7.2f - %7.2f  energy %.2f\n", kindName(sec.kind).c_str(), sec.t0,
                     sec.t1, sec.energy);
     }
-    for (const Chart& c : makeCharts(s, *plan).charts) {
-        int holds = 0;
-        for (const ChartNote& n : c.notes) {
-            holds += n.hold > 0;
-        }
-        std::printf("  chart %-6s level %2d  %4zu notes  %3d holds\n", c.diff.c_str(), c.level,
-                    c.notes.size(), holds);
+    std::fflush(stdout);
+    return report(std::string(id));
+}
+
+// Charts only: the songs are composed, not rendered, so this takes seconds.
+int report(const std::string& only) {
+    const auto& plans = songPlans();
+    std::vector<Score> scores;
+    for (const SongPlan& p : plans) {
+        scores.push_back(composeSong(p).score);
     }
+    const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    // The sound figures need the rendered files; their table is passed in here once the
+    // sound side measures them.
+    writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), "", only);
     return 0;
 }
 
@@ -95,6 +107,9 @@ int main(int argc, char** argv) {
         }
         if (args.size() == 2 && args[0] == "stats") {
             return stats(args[1]);
+        }
+        if (!args.empty() && args.size() <= 2 && args[0] == "report") {
+            return report(args.size() == 2 ? std::string(args[1]) : std::string());
         }
         std::string out;
         int jobs = int(std::max(1u, std::thread::hardware_concurrency()));

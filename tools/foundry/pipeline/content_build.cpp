@@ -3,7 +3,7 @@
 #include "assets/hits.hpp"
 #include "assets/icons.hpp"
 #include "catalog/catalog_writer.hpp"
-#include "charts/charter.hpp"
+#include "charts/chart_book.hpp"
 #include "encode/mp3.hpp"
 #include "pipeline/parallel.hpp"
 #include "render/mixdown.hpp"
@@ -39,7 +39,6 @@ void buildContent(const std::filesystem::path& out, int jobs) {
     const auto& plans = songPlans();
     const auto& loops = resultLoops();
     std::vector<Score> scores(plans.size());
-    std::vector<ChartSet> charts(plans.size());
     // Songs first, then the loops, all in one pool; the longest work is handed out first.
     const int total = int(plans.size() + loops.size());
     parallelFor(total, jobs, [&](int i) {
@@ -48,7 +47,6 @@ void buildContent(const std::filesystem::path& out, int jobs) {
             const auto pcm = renderSong(song, {});
             writeFile(out / "audio" / (song.score.id + ".mp3"),
                       encodeMp3(pcm, kSongKbps, kSongQuality));
-            charts[std::size_t(i)] = makeCharts(song.score, plans[std::size_t(i)]);
             scores[std::size_t(i)] = song.score;
             return;
         }
@@ -58,7 +56,8 @@ void buildContent(const std::filesystem::path& out, int jobs) {
         writeFile(out / "end" / (loop.name + ".mp3"),
                   encodeMp3(pcm, kLoopKbps, kLoopQuality, true));
     });
-    writeCatalogs(plans, scores, charts, out);
+    // Charts need every song's score: their levels are set pack by pack.
+    writeCatalogs(plans, scores, makeAllCharts(plans, scores, jobs), out);
     writeHitSamples(out);
     writeIcons(out);
     std::ofstream(out / "stamp") << "content\n";
