@@ -298,7 +298,9 @@ test('Escape at the countdown 2 returns to select and no run starts', async () =
     await waitReady(page);
     await page.click('#playBtn');
     assert.equal(await state(page, 'mode'), 'trans');
-    await page.waitForFunction(() => document.getElementById('transCount').textContent === '2');
+    await page.waitForFunction(() => document.getElementById('transCount').textContent === '2', null, {
+        polling: 20,
+    });
     await page.keyboard.press('Escape');
     assert.equal(await state(page, 'mode'), 'select');
     assert.deepEqual(await visibleOverlays(page), ['selectScreen']);
@@ -312,7 +314,9 @@ test('opening the loading screen again restarts the bar and the countdown from 5
     const page = await openPack(PACK7);
     await waitReady(page);
     await page.click('#playBtn');
-    await page.waitForFunction(() => document.getElementById('transCount').textContent === '4');
+    await page.waitForFunction(() => document.getElementById('transCount').textContent === '4', null, {
+        polling: 20,
+    });
     await page.keyboard.press('Escape');
     await page.evaluate(() => {
         window.__digits = [];
