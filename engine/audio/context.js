@@ -1,5 +1,6 @@
 // The page's one audio context, its fixed graph and the run clock mark t0.
 import { emit } from '../core/events.js';
+import { registerHooks } from '../core/debug.js';
 
 export let ac = null;
 export let master = null;
@@ -137,3 +138,10 @@ export function fadeOutMaster(sec) {
         g.linearRampToValueAtTime(0, now + sec);
     });
 }
+
+// Puts the run clock sec seconds into the run.
+registerHooks({
+    skip: (sec) => {
+        if (ac) setT0(ac.currentTime - sec);
+    },
+});

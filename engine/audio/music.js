@@ -2,6 +2,7 @@
 import { ac, master, t0, guard } from './context.js';
 import { songBuf } from './song-loader.js';
 import { stopEndMusic } from './end-music.js';
+import { registerHooks } from '../core/debug.js';
 
 let musicNode = null;
 let musicGain = null;
@@ -37,3 +38,5 @@ export function stopMusic() {
     musicNode = null;
     musicGain = null;
 }
+
+registerHooks({ startMusic, stopMusic });

@@ -2,6 +2,7 @@
 import { S } from './state.js';
 import { accRounded, gradeOf } from './grades.js';
 import { salvageJson } from './salvage.js';
+import { registerHooks } from './debug.js';
 
 const BEST_KEY = 'veloxa.best.v1';
 // Where a store whose text does not read back whole is copied before anything is written.
@@ -83,3 +84,5 @@ export function saveBest(song, diff) {
     const saved = readable && (backup === null || write(BACKUP_KEY, backup)) && write(BEST_KEY, JSON.stringify(store));
     return { better: true, saved };
 }
+
+registerHooks({ getBest });

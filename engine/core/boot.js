@@ -1,5 +1,6 @@
 // Page start: the order in which every module is brought up, and the moves each screen is given.
 import { PAGE, setPage } from './page.js';
+import { byId } from './dom.js';
 import { bindUi } from './screens.js';
 import { installDebugHandles } from './debug.js';
 import { installEffects } from './effects.js';
@@ -37,7 +38,7 @@ export function boot(page, hits) {
     flow.registerFlowHooks();
 
     loadSortMode();
-    initSongs(page.songs);
+    initSongs(page.songs, (id) => byId(id)?.textContent);
     loadSettings();
     if (!PAGE.hub) flow.openSelect();
     installDebugHandles();

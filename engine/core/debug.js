@@ -3,7 +3,8 @@ import { S } from './state.js';
 
 const HOOKS = {};
 
-// Each module registers the members it provides; the last registration of a name wins.
+// Each module registers the handles it owns, as it loads or at its install; the last registration
+// of a name wins.
 export function registerHooks(obj) {
     Object.defineProperties(HOOKS, Object.getOwnPropertyDescriptors(obj));
 }

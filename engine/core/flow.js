@@ -4,15 +4,15 @@ import { PAGE, HUB_PATH, navigate } from './page.js';
 import { onClick, releaseFocus } from './dom.js';
 import { setMode, toast } from './screens.js';
 import { registerHooks } from './debug.js';
-import { getBest, saveBest } from './best.js';
+import { saveBest } from './best.js';
 import { resetRun, stepRun, chartNotes } from './run.js';
 import { runKind, setRunKind, kindOf } from './run-kinds.js';
 import { advanceFx } from './effects.js';
 import { finishResume } from './pause.js';
 import { showResult } from './results.js';
 import { openSettings, openAbout } from './settings-screen.js';
-import { ac, setT0, ensureAudio, closeAudio, fadeOutMaster } from '../audio/context.js';
-import { preloadSong, forgetSong, cacheSong, isCached } from '../audio/song-loader.js';
+import { setT0, ensureAudio, closeAudio, fadeOutMaster } from '../audio/context.js';
+import { forgetSong, cacheSong, isCached } from '../audio/song-loader.js';
 import { startMusic, stopMusic } from '../audio/music.js';
 import { setEvents, setInstrument, startScheduler, stopScheduler } from '../audio/scheduler.js';
 import { stopEndMusic, startEndMusic } from '../audio/end-music.js';
@@ -213,18 +213,6 @@ export function installNavigation() {
 export function registerFlowHooks() {
     registerHooks({
         goHome,
-        get songs() {
-            return SONGS;
-        },
-        preload: () => {
-            if (SONGS.length) preloadSong(SONGS[0]);
-        },
-        getBest,
-        startMusic,
-        stopMusic,
-        skip: (sec) => {
-            if (ac) setT0(ac.currentTime - sec);
-        },
         finishNow: () => finish(),
         openSelect,
         startSongRun,

@@ -1,13 +1,13 @@
 // The page's song catalogue and the chart blocks it reads at page start.
-import { byId } from '../core/dom.js';
+import { registerHooks } from '../core/debug.js';
 import { cmpTitle } from './title-order.js';
 
 export const SONGS = [];
 
-// A missing, empty, malformed or null block is an empty chart object; nothing is reported.
-export function readChart(blockId) {
-    const el = byId(blockId);
-    const text = el ? el.textContent : '';
+registerHooks({ songs: SONGS });
+
+// A missing, empty, malformed or null block's text is an empty chart object; nothing is reported.
+export function readChart(text) {
     if (!text) return {};
     try {
         const v = JSON.parse(text);
@@ -17,7 +17,7 @@ export function readChart(blockId) {
     }
 }
 
-function songEntry(e) {
+function songEntry(e, blockText) {
     const song = { id: e.id, title: e.title };
     if (e.sortAs !== undefined) song.sortAs = e.sortAs;
     song.singer = e.singer;
@@ -28,7 +28,7 @@ function songEntry(e) {
     song.beatOff = e.beatOff || 0;
     song.lv = e.lv;
     song.audio = e.audio;
-    song.charts = readChart(e.block);
+    song.charts = readChart(blockText(e.block));
     return song;
 }
 
@@ -36,7 +36,8 @@ export function sortSongs() {
     SONGS.sort(cmpTitle);
 }
 
-export function initSongs(entries) {
-    for (const e of entries || []) SONGS.push(songEntry(e));
+// blockText gives the text of the chart block with the given id, or nothing for a missing one.
+export function initSongs(entries, blockText) {
+    for (const e of entries || []) SONGS.push(songEntry(e, blockText));
     sortSongs();
 }

@@ -6,7 +6,7 @@ import { getBest } from '../core/best.js';
 import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/grades.js';
 import { registerHooks } from '../core/debug.js';
 import { preloadSong, isCached, loadState, onLoadState } from '../audio/song-loader.js';
-import { sortSongs } from './catalog.js';
+import { SONGS, sortSongs } from './catalog.js';
 import { SORT_MODES, sortMode, sel, VIEW, refreshView, changeSortMode } from './sort.js';
 
 const DIFFS = [
@@ -255,5 +255,12 @@ export function installSelect(moves) {
         if (b) pickSort(b.dataset.mode);
     });
     onClick('selBack', moves.back);
-    registerHooks({ resort, sel, beginSong });
+    registerHooks({
+        resort,
+        sel,
+        beginSong,
+        preload: () => {
+            if (SONGS.length) preloadSong(SONGS[0]);
+        },
+    });
 }

@@ -1,17 +1,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { installDom } from './fakes.mjs';
+import { SONGS, readChart, initSongs } from '../../engine/library/catalog.js';
 
-const els = installDom(['chartData', 'chartData2', 'chartData3', 'chartData4']);
-const { SONGS, readChart, initSongs } = await import('../../engine/library/catalog.js');
+const BLOCKS = new Map([
+    ['chartData', '{"easy":[[1,0],[12.5,3,0.8]],"hard":[]}'],
+    ['chartData2', '{"easy":[[1,0]'],
+]);
 
 test('chart blocks: anything but a JSON object reads as an empty chart object', () => {
-    els.get('chartData').textContent = '{"easy":[[1,0],[12.5,3,0.8]],"hard":[]}';
-    els.get('chartData2').textContent = '{"easy":[[1,0]';
-    els.get('chartData3').textContent = 'null';
     const cases = [
         [
-            'chartData',
+            '{"easy":[[1,0],[12.5,3,0.8]],"hard":[]}',
             {
                 easy: [
                     [1, 0],
@@ -20,12 +19,14 @@ test('chart blocks: anything but a JSON object reads as an empty chart object', 
                 hard: [],
             },
         ],
-        ['chartData2', {}],
-        ['chartData3', {}],
-        ['chartData4', {}],
-        ['noSuchBlock', {}],
+        ['{"easy":[[1,0]', {}],
+        ['null', {}],
+        ['', {}],
+        ['[[1,0]]', {}],
+        ['7', {}],
+        [undefined, {}],
     ];
-    for (const [id, want] of cases) assert.deepEqual(readChart(id), want, id);
+    for (const [text, want] of cases) assert.deepEqual(readChart(text), want, String(text));
 });
 
 test('initSongs takes each entry with its chart and sorts the catalogue by title', () => {
@@ -41,16 +42,21 @@ test('initSongs takes each entry with its chart and sorts the catalogue by title
         block,
         ...extra,
     });
-    initSongs([
-        entry('zed', 'Zed', 'chartData', { beatOff: 0.25 }),
-        entry('alp', 'alpha', 'chartData2', { bpmShow: 170 }),
-    ]);
+    initSongs(
+        [
+            entry('zed', 'Zed', 'chartData', { beatOff: 0.25 }),
+            entry('alp', 'alpha', 'chartData2', { bpmShow: 170 }),
+            entry('mid', 'Mid', 'noSuchBlock'),
+        ],
+        (id) => BLOCKS.get(id),
+    );
     assert.deepEqual(
         SONGS.map((s) => s.id),
-        ['alp', 'zed'],
+        ['alp', 'mid', 'zed'],
     );
-    const [alp, zed] = SONGS;
+    const [alp, mid, zed] = SONGS;
     assert.deepEqual(alp.charts, {});
+    assert.deepEqual(mid.charts, {}, 'a missing block is an empty chart object');
     assert.equal(alp.beatOff, 0, 'a missing offset is 0');
     assert.equal(alp.bpmShow, 170);
     assert.equal(zed.beatOff, 0.25);
