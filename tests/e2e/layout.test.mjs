@@ -171,21 +171,38 @@ describe('song select', () => {
 });
 
 describe('guide in a 720 px high window', () => {
-    for (const width of [1280, 761, 759, 681]) {
-        test(`${width} px: card, picture, legend and "下一步" all in view`, async () => {
-            const page = await h.boot(`/app/${HUB}/`, { width, height: 720 });
+    // Picture beside the legend from 681 px up, stacked above it below; phones also at 390 × 844.
+    for (const [width, height] of [
+        [1280, 720],
+        [761, 720],
+        [759, 720],
+        [681, 720],
+        [680, 720],
+        [500, 720],
+        [421, 720],
+        [419, 720],
+        [390, 720],
+        [390, 844],
+    ]) {
+        test(`${width} × ${height}: card, picture, legend and "下一步" in view, no label broken`, async () => {
+            const page = await h.boot(`/app/${HUB}/`, { width, height });
             await page.click('#btnTutorial');
             await page.evaluate(() => document.fonts.ready);
-            await screenshot(page, `layout-guide-${width}`);
+            await screenshot(page, `layout-guide-${width}x${height}`);
             const [card, canvas, legend, next] = await Promise.all(
                 ['.guide-card', '#guideCanvas', '.guide-legend', '#guideNext'].map((s) => rect(page, s)),
             );
-            assert.ok(card.top >= 0 && card.bottom <= 720, `card ${card.top}..${card.bottom}`);
+            assert.ok(card.top >= 0 && card.bottom <= height, `card ${card.top}..${card.bottom}`);
             assert.ok(next.bottom <= card.bottom, '"下一步" inside the card');
             assert.ok(canvas.width <= 430 && canvas.height <= 400, `picture ${canvas.width} × ${canvas.height}`);
-            assert.ok(legend.width >= 320, `legend ${legend.width} px wide`);
+            if (width > 680) assert.ok(legend.width >= 320, `legend ${legend.width} px wide`);
+            else assert.ok(canvas.bottom <= legend.top, 'the picture above the legend');
             assert.equal(await page.$eval('#guideScreen', (o) => o.scrollHeight - o.clientHeight), 0);
             assert.deepEqual(await page.evaluate(overflowing, '#guideScreen'), []);
+            oneLine(
+                await page.evaluate(lineCounts, '.guide-legend b, .guide-legend .num, .guide-actions button'),
+                'label',
+            );
         });
     }
 });
