@@ -171,21 +171,47 @@ describe('song select', () => {
 });
 
 describe('guide in a 720 px high window', () => {
-    for (const width of [1280, 761, 759, 681]) {
-        test(`${width} px: card, picture, legend and "下一步" all in view`, async () => {
-            const page = await h.boot(`/app/${HUB}/`, { width, height: 720 });
+    // The card of the page shown in the window with the overlay unscrolled, nothing past the
+    // edge, and no bold lead, judgement cell or button label broken over two lines.
+    const assertFits = async (page, height, what) => {
+        const card = await rect(page, '.guide-card');
+        assert.ok(card.top >= 0 && card.bottom <= height, `${what}: card ${card.top}..${card.bottom}`);
+        assert.equal(await page.$eval('#guideScreen', (o) => o.scrollHeight - o.clientHeight), 0, what);
+        assert.deepEqual(await page.evaluate(overflowing, '#guideScreen'), [], what);
+        const labels = '.guide-legend b, .guide-legend .num, .gj span, .guide-tips b, .guide-actions button';
+        oneLine(await page.evaluate(lineCounts, labels), `${what} label`);
+    };
+
+    // Picture beside the legend from 681 px up, stacked above it below; phones also at 390 × 844.
+    for (const [width, height] of [
+        [1280, 720],
+        [761, 720],
+        [759, 720],
+        [681, 720],
+        [680, 720],
+        [500, 720],
+        [421, 720],
+        [419, 720],
+        [390, 720],
+        [390, 844],
+    ]) {
+        test(`${width} × ${height}: either page's card, picture, legend and buttons in view, no label broken`, async () => {
+            const page = await h.boot(`/app/${HUB}/`, { width, height });
             await page.click('#btnTutorial');
             await page.evaluate(() => document.fonts.ready);
-            await screenshot(page, `layout-guide-${width}`);
+            await screenshot(page, `layout-guide-${width}x${height}`);
+            await assertFits(page, height, 'page 0');
             const [card, canvas, legend, next] = await Promise.all(
                 ['.guide-card', '#guideCanvas', '.guide-legend', '#guideNext'].map((s) => rect(page, s)),
             );
-            assert.ok(card.top >= 0 && card.bottom <= 720, `card ${card.top}..${card.bottom}`);
             assert.ok(next.bottom <= card.bottom, '"下一步" inside the card');
             assert.ok(canvas.width <= 430 && canvas.height <= 400, `picture ${canvas.width} × ${canvas.height}`);
-            assert.ok(legend.width >= 320, `legend ${legend.width} px wide`);
-            assert.equal(await page.$eval('#guideScreen', (o) => o.scrollHeight - o.clientHeight), 0);
-            assert.deepEqual(await page.evaluate(overflowing, '#guideScreen'), []);
+            if (width > 680) assert.ok(legend.width >= 320, `legend ${legend.width} px wide`);
+            else assert.ok(canvas.bottom <= legend.top, 'the picture above the legend');
+
+            await page.click('#guideNext');
+            await screenshot(page, `layout-guide-tips-${width}x${height}`);
+            await assertFits(page, height, 'page 1');
         });
     }
 });

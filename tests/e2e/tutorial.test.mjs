@@ -164,17 +164,20 @@ test('rebound keys A S K L show in the legend, the tips, the picture and play th
     assert.deepEqual(page.errors, []);
 });
 
-// The guide's look on a wide window and under the 760 px and 420 px rules.
-test('guide layout: picture beside the legend down to 681 px, then above it; judgement tiles; narrow card', async () => {
+// The guide's look on a wide window, under the 760, 680, 520 and 420 px rules and in a tall narrow window.
+test('guide layout: picture beside the legend down to 681 px, then above it and capped; judgement tiles; narrow card', async () => {
     const cases = [
-        // width, picture beside the legend, tiles per row, card padding, title, body text, buttons
-        [1280, true, 4, '34px 32px 26px', '19px', '13px', null],
-        [760, true, 2, '34px 32px 26px', '19px', '13px', null],
-        [680, false, 2, '34px 32px 26px', '19px', '13px', null],
-        [420, false, 2, '26px 18px 20px', '17px', '12px', ['11px 13px', '11px 15px', '12px']],
+        // width, height, cap of the stacked picture (null: beside the legend), tiles per row,
+        // card padding, title, body text, buttons
+        [1280, 900, null, 4, '34px 32px 26px', '19px', '13px', null],
+        [760, 900, null, 2, '34px 32px 26px', '19px', '13px', null],
+        [680, 720, 180, 2, '24px 18px 20px', '19px', '13px', ['12px 18px', '12px 20px', '13px']],
+        [500, 720, 180, 2, '24px 18px 20px', '19px', '12px', null],
+        [420, 720, 160, 2, '26px 18px 20px', '17px', '12px', ['11px 13px', '11px 15px', '12px']],
+        [420, 900, 260, 2, '26px 18px 20px', '17px', '12px', null],
     ];
-    for (const [width, beside, perRow, padding, title, body, buttons] of cases) {
-        const page = await openHome(null, { width, height: 900 });
+    for (const [width, height, cap, perRow, padding, title, body, buttons] of cases) {
+        const page = await openHome(null, { width, height });
         await openGuide(page);
         const p0 = await page.evaluate(() => {
             const box = (sel) => document.querySelector(sel).getBoundingClientRect().toJSON();
@@ -188,13 +191,13 @@ test('guide layout: picture beside the legend down to 681 px, then above it; jud
                 legendSize: css('.guide-legend', 'fontSize'),
             };
         });
-        const at = `at ${width} px`;
-        if (beside) {
+        const at = `at ${width} × ${height}`;
+        if (cap === null) {
             // The picture gives way before the legend drops under 330 px.
             assert.equal(p0.canvas.width, Math.min(430, p0.row.width - 352), at);
             assert.equal(p0.legend.left, p0.canvas.right + 22, at);
         } else {
-            assert.equal(p0.canvas.width, Math.min(300, p0.row.width), `capped ${at}`);
+            assert.equal(p0.canvas.width, Math.min(cap, p0.row.width), `capped ${at}`);
             assert.ok(
                 Math.abs(p0.canvas.left + p0.canvas.width / 2 - (p0.row.left + p0.row.width / 2)) < 1,
                 `centred ${at}`,
