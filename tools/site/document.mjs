@@ -4,13 +4,13 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 // Overlay screens in document order.
-export const SCREENS = ['home', 'select', 'trans', 'guide', 'pause', 'result', 'settings', 'about', 'workshop'];
+export const SCREENS = ['home', 'select', 'trans', 'guide', 'pause', 'result', 'settings', 'calibrate', 'about', 'workshop'];
 
 // Style sources in cascade order: tokens and frame first, screen sheets after, the responsive
 // rules late so they override, and the hidden rule last.
 export const STYLES = [
   'base.css', 'card.css', 'buttons.css', 'home.css', 'select.css', 'trans.css', 'guide.css',
-  'result.css', 'pause.css', 'settings.css', 'workshop.css', 'toast.css', 'responsive.css', 'hidden.css',
+  'result.css', 'pause.css', 'settings.css', 'calibrate.css', 'workshop.css', 'toast.css', 'responsive.css', 'hidden.css',
 ];
 
 // Keeps the <!--hub-->…<!--/hub--> or <!--pack-->…<!--/pack--> sections that apply to the page
