@@ -1,11 +1,11 @@
 // The two guide pages before the tutorial, with the labelled picture of the play screen.
 import { S } from '../core/state.js';
-import { PAGE } from '../core/page.js';
-import { ui, show, hide } from '../core/screens.js';
+import { byId as $, onClick } from '../core/dom.js';
+import { setMode } from '../core/screens.js';
 import { laneLabels } from '../core/keys.js';
 import { registerHooks } from '../core/debug.js';
 import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
-import { TUT_END, TUT_STAGES, buildTutorialChart, startTutorial } from './tutorial.js';
+import { TUT_END, TUT_STAGES, buildTutorialChart } from './tutorial.js';
 
 export let guidePage = 0;
 
@@ -17,7 +17,8 @@ const NARROW_W = 320;
 const RATIO_CAP = 2;
 const PICTURE_FONTS = ['700 10px Rajdhani', '500 10px Orbitron', '600 10px Orbitron'];
 
-const $ = (id) => document.getElementById(id);
+// The tutorial's start and the plain home screen, given at install.
+const moves = { startTutorial: () => {}, home: () => {} };
 
 function fillKeyLabels() {
     const labels = laneLabels();
@@ -38,9 +39,7 @@ function fillKeyLabels() {
 export function openGuide() {
     fillKeyLabels();
     guidePage = 0;
-    S.mode = 'guide';
-    hide(ui.home);
-    show(ui.guide);
+    setMode('guide');
     renderGuidePage();
 }
 
@@ -72,9 +71,7 @@ function redrawWithFonts() {
 }
 
 export function closeGuide() {
-    hide(ui.guide);
-    S.mode = 'home';
-    show(ui.home);
+    moves.home();
 }
 
 // The picture's size and the units every layer is placed by, for a laid-out width w.
@@ -355,31 +352,28 @@ export function drawGuideCanvas() {
     badges(m).forEach(([at, leader], i) => drawBadge(g, m, i + 1, at, leader));
 }
 
-function onClick(id, fn) {
-    const el = $(id);
-    if (el) el.addEventListener('click', fn);
-}
-
 function setPage(n) {
     guidePage = n;
     renderGuidePage();
 }
 
-export function installGuide() {
+// startTutorial begins the tutorial run; home shows the home screen as it is.
+export function installGuide({ startTutorial, home, hub }) {
+    moves.startTutorial = startTutorial;
+    moves.home = home;
     registerHooks({
         chart: buildTutorialChart,
         stages: TUT_STAGES,
         end: TUT_END,
-        startTutorial,
         openGuide,
         guidePage: setPage,
     });
     window.addEventListener('resize', () => {
         if (S.mode === 'guide') setTimeout(drawGuideCanvas, RESIZE_REDRAW_MS);
     });
-    if (!PAGE.hub) return;
-    onClick('btnTutorial', () => openGuide());
-    onClick('guideHome', () => closeGuide());
+    if (!hub) return;
+    onClick('btnTutorial', openGuide);
+    onClick('guideHome', closeGuide);
     onClick('guidePrev', () => setPage(0));
-    onClick('guideNext', () => (guidePage === 0 ? setPage(1) : startTutorial()));
+    onClick('guideNext', () => (guidePage === 0 ? setPage(1) : moves.startTutorial()));
 }

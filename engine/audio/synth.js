@@ -1,12 +1,5 @@
-// The built-in song's tempo grid and the nine voices that turn one song event into sound.
+// The nine voices that turn one event of the built-in song into sound.
 import { ac, master, revSend, noiseBuf, guard } from './context.js';
-
-export const BPM = 124;
-export const BEAT = 60 / BPM;
-export const BAR = 4 * BEAT;
-export const S16 = BAR / 16;
-export const BARS = 42;
-export const SONG_LEN = BARS * BAR;
 
 // Exponential ramps cannot reach zero: this level counts as silence.
 const SILENT = 0.0001;

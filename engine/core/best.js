@@ -1,6 +1,6 @@
 // Best score per song and difficulty, kept in browser storage shared by all pages.
 import { S } from './state.js';
-import { accRounded, gradeOf } from './results.js';
+import { accRounded, gradeOf } from './grades.js';
 
 const BEST_KEY = 'veloxa.best.v1';
 

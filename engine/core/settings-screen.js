@@ -3,7 +3,8 @@ import { S } from './state.js';
 import { SETTINGS, ABOUT, saveSettings, round2 } from './settings.js';
 import { keyLabel } from './keys.js';
 import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
-import { ui, hideAll, show, hide, releaseFocus, goHome } from './screens.js';
+import { byId, releaseFocus } from './dom.js';
+import { setMode } from './screens.js';
 import { ensureAudio } from '../audio/context.js';
 import { playHit } from '../audio/hits.js';
 import { startEndMusic, stopEndMusic } from '../audio/end-music.js';
@@ -16,8 +17,6 @@ const HINT_LISTENING = '现在按下要绑定的新按键，Esc 取消';
 const HINT_IDLE = '点击下方键位，再按键盘上的新按键即可更换';
 
 let lastPreview = -Infinity;
-
-const byId = (id) => document.getElementById(id);
 
 function setToggle(id, on) {
     const t = byId(id);
@@ -80,7 +79,7 @@ function onSpeedInput(e) {
 
 function previewHit() {
     ensureAudio();
-    playHit('perfect');
+    playHit();
 }
 
 function onVolumeInput(e) {
@@ -99,7 +98,7 @@ function pickHit(key) {
     SETTINGS.hitSet = key;
     syncSettingsUI();
     saveSettings();
-    if (key !== 'none') playHit('perfect');
+    if (key !== 'none') playHit();
 }
 
 function pickEnd(key) {
@@ -121,25 +120,20 @@ export function openSettings() {
     releaseFocus();
     // The hit samples decode while the player looks at the screen, ready for the first preview.
     ensureAudio();
-    hideAll();
-    S.mode = 'settings';
     syncSettingsUI();
-    show(ui.settings);
+    setMode('settings');
 }
 
-export function closeSettings() {
+// Leaving settings ends the preview music and any key capture.
+function closeSettings(home) {
     stopEndMusic();
     endCapture();
-    hide(ui.settings);
-    S.mode = 'home';
-    show(ui.home);
+    home();
 }
 
 export function openAbout() {
     releaseFocus();
-    hideAll();
-    S.mode = 'about';
-    show(ui.about);
+    setMode('about');
 }
 
 function fillAbout() {
@@ -155,7 +149,8 @@ function on(id, type, fn) {
     byId(id)?.addEventListener(type, fn);
 }
 
-export function installSettingsScreen() {
+// home shows the home screen as it is; goHome also ends what runs.
+export function installSettingsScreen({ home, goHome }) {
     setRebindListener(syncKeysUI);
     window.addEventListener('keydown', onCaptureKey, true);
     fillAbout();
@@ -177,6 +172,6 @@ export function installSettingsScreen() {
             toggleCapture(Number(b.dataset.lane));
         });
     }
-    on('setBack', 'click', closeSettings);
+    on('setBack', 'click', () => closeSettings(home));
     on('aboutBack', 'click', () => goHome());
 }

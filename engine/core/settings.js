@@ -1,8 +1,7 @@
 // The player's preferences, their stored copy and the checks applied when it is read back.
 import { S } from './state.js';
 import { rebuildKeymap } from './keys.js';
-import { HIT_GAIN } from '../audio/hits.js';
-import { END_MAP } from '../audio/end-music.js';
+import { HIT_GAIN, END_MAP } from '../audio/sound-sets.js';
 
 export const SETTINGS_KEY = 'veloxa.settings.v1';
 const DEFAULT_KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
@@ -68,7 +67,7 @@ export function loadSettings() {
     if (rec) applyStored(rec);
     S.speed = SETTINGS.speed;
     S.auto = SETTINGS.auto;
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
 }
 
 export function saveSettings() {

@@ -1,8 +1,6 @@
 // Offscreen sprites baked once per resize, so a frame is mostly image copies.
 import { LANE_COLORS, MISS_COLOR, hexRGB, rgba, lighten, darken, rr2, newCanvas } from './draw-helpers.js';
 import { W, H, DPR, laneW, fieldW, noteH } from './layout.js';
-import { clearTextCache } from './glow-text.js';
-import { clearPanelCache } from './hud.js';
 
 // Background orbs: position as fractions of W and H, radius as a fraction of max(W, H).
 export const ORB_DEF = [
@@ -138,13 +136,4 @@ export function buildLaneGlowSprites() {
         g.fillRect(0, 0, 4, 160);
         return canvas;
     });
-}
-
-export function buildRenderSprites() {
-    buildStaticSprites();
-    buildFieldSprite();
-    buildNoteSprites();
-    buildLaneGlowSprites();
-    clearPanelCache();
-    clearTextCache();
 }

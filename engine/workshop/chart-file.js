@@ -1,6 +1,6 @@
 // The chart file record: built from the editor for export, read back into editor values.
 import { WS, wsBpm, wsChartList, round3 } from './state.js';
-import { wsB64 } from './base64.js';
+import { base64Encode } from '../core/base64.js';
 
 const BAD_NAME_CHARS = /[\\/:*?"<>|]/g;
 
@@ -11,7 +11,7 @@ export function wsRecord(embed) {
     const audio = { name: WS.name || '', dur: WS.buf ? round3(WS.dur) : 0 };
     if (embed) {
         audio.mime = WS.mime || 'audio/mpeg';
-        audio.data = wsB64(new Uint8Array(WS.raw));
+        audio.data = base64Encode(new Uint8Array(WS.raw));
     }
     return {
         format: 'veloxa.chart',

@@ -1,6 +1,7 @@
-// The workshop's field boxes, the music status, the info line and the hint line.
+// The workshop's field boxes, the music status and the hint line.
+import { byId as el } from '../core/dom.js';
 import { WS, wsBpm, readNumber } from './state.js';
-import { wsChanged } from './draw.js';
+import { wsChanged } from './refresh.js';
 
 const HINT_MS = 2200;
 const TEXT_FIELDS = { wsFile: 'file', wsSong: 'songTitle', wsSinger: 'singer', wsCharter: 'charter' };
@@ -8,24 +9,6 @@ const TEXT_FIELDS = { wsFile: 'file', wsSong: 'songTitle', wsSinger: 'singer', w
 const STRIPS = ['wsConfirm', 'wsLeave'];
 
 let hintTimer = null;
-
-const el = (id) => document.getElementById(id);
-
-export function wsTimeText(s) {
-    const v = Math.round((Number.isFinite(s) ? s : 0) * 100) / 100;
-    const min = Math.floor(v / 60);
-    const sec = v - min * 60;
-    return `${String(min).padStart(2, '0')}:${sec.toFixed(2).padStart(5, '0')}`;
-}
-
-export function wsInfo() {
-    const box = el('wsInfo');
-    if (!box) return;
-    const holds = WS.notes.filter((n) => n.h > 0).length;
-    box.textContent =
-        `音符 ${WS.notes.length} · 长条 ${holds} · ${wsTimeText(WS.t)} / ${wsTimeText(WS.dur)}` +
-        ` · BPM ${wsBpm()} · 缩放 ${Math.round(WS.px)}px/s`;
-}
 
 export function wsHint(text) {
     const box = el('wsHint');
@@ -55,11 +38,6 @@ export function wsSyncControls() {
     const name = el('wsAudioName');
     if (name) name.textContent = wsMusicText();
     wsShowStrip(null);
-}
-
-// A button's click runs fn without the event.
-export function onClick(id, fn) {
-    el(id)?.addEventListener('click', () => fn());
 }
 
 function onInput(id, fn) {

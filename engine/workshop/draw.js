@@ -1,19 +1,13 @@
 // The timeline canvas: waveform, beat grid with bar numbers, notes, judgement line, key blocks.
-import { WS, WAVE_W, wsGeom, wsBeat, wsStep } from './state.js';
-import { wsInfo } from './controls.js';
-import { wsScrollSync } from './scrollbar.js';
-import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
+import { byId } from '../core/dom.js';
 import { laneLabels } from '../core/keys.js';
+import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
+import { WS, WAVE_W, wsBeat, wsStep } from './state.js';
+import { wsGeom } from './geometry.js';
 
 const BG = '#070d18';
 const LANE_ALPHA = [0.055, 0.035, 0.055, 0.035];
 const PEAK_BINS = 2600;
-
-// Every edit ends here.
-export function wsChanged() {
-    wsDraw();
-    wsInfo();
-}
 
 // First channel only, every second sample, normalised to the loudest bin.
 export function wsPeaks(buf) {
@@ -160,7 +154,7 @@ function drawKeys(g, geo) {
 }
 
 export function wsDraw() {
-    const cv = document.getElementById('wsCanvas');
+    const cv = byId('wsCanvas');
     if (!cv || !cv.clientWidth) return;
     const geo = wsGeom();
     const { w, h, laneX, laneW, laneR, judgeY } = geo;
@@ -203,5 +197,4 @@ export function wsDraw() {
     hLine(g, laneX, laneR, judgeY, 'rgba(235,250,255,0.9)', 2);
     g.restore();
     drawKeys(g, geo);
-    wsScrollSync();
 }

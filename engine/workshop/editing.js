@@ -1,18 +1,20 @@
 // Editing on the timeline: placing, deleting and drawing holds by pointer, undo, clearing,
 // the delete keys, the wheel and the workshop's keyboard.
 import { S } from '../core/state.js';
+import { byId, onClick } from '../core/dom.js';
 import { clamp } from '../presentation/draw-helpers.js';
-import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsGeom, wsSnapT, wsPick, wsSort } from './state.js';
-import { wsHint, wsShowStrip, onClick } from './controls.js';
-import { wsChanged } from './draw.js';
-import { wsTrial } from './trial.js';
-import { wsClose, wsCancelLeave, wsLeaving } from './screen.js';
+import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsSnapT, wsPick, wsSort } from './state.js';
+import { wsGeom } from './geometry.js';
+import { wsHint, wsShowStrip } from './controls.js';
+import { wsChanged, wsSetTime } from './refresh.js';
 
 const WHEEL_SCROLL = 420;
 const ZOOM_OUT = 0.92;
 const ZOOM_IN = 1.08;
 
 let dragPointer = null;
+// The screen's moves for Esc and Space, given at install.
+const moves = { back: () => {}, trial: () => {} };
 
 export function wsPush() {
     WS.undo.push(JSON.stringify(WS.notes));
@@ -32,11 +34,6 @@ export function wsUndo() {
 export function wsEndDrag() {
     WS.drag = null;
     dragPointer = null;
-}
-
-export function wsSetTime(t) {
-    WS.t = clamp(t, 0, WS.dur);
-    wsChanged();
 }
 
 // Home / "⏮" and End / "⏭".
@@ -152,8 +149,8 @@ export function wsKey(e) {
         return;
     }
     let act = null;
-    if (code === 'Escape') act = wsLeaving() ? wsCancelLeave : wsClose;
-    else if (code === 'Space') act = wsTrial;
+    if (code === 'Escape') act = moves.back;
+    else if (code === 'Space') act = moves.trial;
     else if (code === 'Home') act = toStart;
     else if (code === 'End') act = toEnd;
     else if (code === 'KeyZ' && (e.ctrlKey || e.metaKey)) act = wsUndo;
@@ -162,8 +159,11 @@ export function wsKey(e) {
     act();
 }
 
-export function installEditing() {
-    const cv = document.getElementById('wsCanvas');
+// back answers Esc, trial answers Space.
+export function installEditing({ back, trial }) {
+    moves.back = back;
+    moves.trial = trial;
+    const cv = byId('wsCanvas');
     if (cv) {
         cv.addEventListener('pointerdown', onPointerDown);
         cv.addEventListener('pointermove', onPointerMove);

@@ -1,10 +1,11 @@
 // Chart files: export as a download, import from the chart picker, the prompt for music,
 // the music picker and the embedding explanation box.
+import { byId as el, onClick } from '../core/dom.js';
+import { base64Decode } from '../core/base64.js';
 import { WS, wsSort, wsMarkSaved } from './state.js';
-import { wsHint, wsSyncControls, onClick } from './controls.js';
-import { wsChanged } from './draw.js';
+import { wsHint, wsSyncControls } from './controls.js';
+import { wsChanged } from './refresh.js';
 import { wsDecode, wsSetMusic, wsLoadAudio } from './audio.js';
-import { wsFromB64 } from './base64.js';
 import { wsRecord, wsChartText, wsFileName, wsReadChart } from './chart-file.js';
 
 const NEED_MS = 5000;
@@ -12,8 +13,6 @@ const URL_KEEP_MS = 5000;
 const LENGTH_SLACK = 2;
 
 let needTimer = null;
-
-const el = (id) => document.getElementById(id);
 
 export function wsDownload(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
@@ -63,7 +62,7 @@ function importMusic(audio, count) {
     };
     let bytes;
     try {
-        bytes = wsFromB64(String(audio.data));
+        bytes = base64Decode(String(audio.data));
     } catch {
         fail();
         return;

@@ -62,10 +62,8 @@ export function wsBpm() {
     return Number.isFinite(b) && b !== 0 ? b : DEFAULT_BPM;
 }
 
-export function wsGeom() {
-    const el = document.getElementById('wsCanvas');
-    const w = (el && el.clientWidth) || 900;
-    const h = (el && el.clientHeight) || 400;
+// The timeline's lanes and judgement line on a canvas of w × h CSS px.
+export function wsGeomOf(w, h) {
     const laneX = WAVE_W + 8;
     const laneW = (w - laneX - 10 - WS_BAR_W) / 4;
     return { w, h, laneX, laneW, laneR: laneX + 4 * laneW, judgeY: h - 76 };

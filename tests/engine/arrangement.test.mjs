@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { buildSong } from '../../engine/audio/arrangement.js';
-import { BAR, S16 } from '../../engine/audio/synth.js';
+import { BAR, S16 } from '../../engine/audio/tempo.js';
 
 const song = buildSong();
 const barOf = (e) => Math.floor((e.t + 1e-9) / BAR);

@@ -15,7 +15,8 @@ const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const { SETTINGS } = await import('../../engine/core/settings.js');
 const { rebuildKeymap } = await import('../../engine/core/keys.js');
-const { onKeyDown } = await import('../../engine/core/input.js');
+const { onKeyDown, setEscapeMoves } = await import('../../engine/core/input.js');
+const { showHome, startTutorial } = await import('../../engine/core/flow.js');
 const guide = await import('../../engine/audio/guide.js');
 
 bindUi();
@@ -115,7 +116,7 @@ test('at the design width the texts, badges and leaders sit where the picture pu
 test('the guide shows the player’s keys in its texts and picture', () => {
     mock.timers.enable({ apis: ['setTimeout'] });
     SETTINGS.keys = ['KeyA', 'KeyS', 'KeyK', 'KeyL'];
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
     laidOut = 430;
     S.mode = 'home';
     guide.openGuide();
@@ -142,7 +143,8 @@ test('pages, buttons and Esc', () => {
     assert.equal(els.get('guideNext').textContent, '下一步');
 
     const click = (id) => els.get(id).listeners.click.forEach((fn) => fn());
-    guide.installGuide();
+    guide.installGuide({ startTutorial, home: showHome, hub: true });
+    setEscapeMoves({ guide: guide.closeGuide });
     click('guideNext');
     assert.equal(guide.guidePage, 1);
     assert.ok(hidden('guidePage0') && !hidden('guidePage1') && !hidden('guidePrev'));

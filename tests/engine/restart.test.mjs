@@ -9,7 +9,7 @@ installAudio();
 const { S } = await import('../../engine/core/state.js');
 const { setPage } = await import('../../engine/core/page.js');
 const { bindUi } = await import('../../engine/core/screens.js');
-const { restartRun } = await import('../../engine/core/run.js');
+const { restartRun } = await import('../../engine/core/flow.js');
 const { SONGS } = await import('../../engine/library/catalog.js');
 const audio = await import('../../engine/audio/context.js');
 const loader = await import('../../engine/audio/song-loader.js');

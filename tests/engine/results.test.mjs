@@ -8,7 +8,9 @@ installAudio();
 
 const { S, zeroCounts } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
-const R = await import('../../engine/core/results.js');
+const { resultTexts } = await import('../../engine/core/results.js');
+const { gradeOf, gradeColor, withCommas } = await import('../../engine/core/grades.js');
+const { finish } = await import('../../engine/core/flow.js');
 const { getBest, saveBest, loadBestAll } = await import('../../engine/core/best.js');
 
 bindUi();
@@ -46,10 +48,10 @@ test('grades and their colours by score', () => {
         ['lots', 'D', '#a8b3cf'],
     ];
     for (const [score, grade, color] of cases) {
-        assert.equal(R.gradeOf(score), grade, String(score));
-        assert.equal(R.gradeColor(grade), color, grade);
+        assert.equal(gradeOf(score), grade, String(score));
+        assert.equal(gradeColor(grade), color, grade);
     }
-    assert.equal(R.gradeColor('X'), '#a8b3cf');
+    assert.equal(gradeColor('X'), '#a8b3cf');
 });
 
 test('the better-than rule: higher score, or equal score and higher rounded accuracy', () => {
@@ -73,7 +75,7 @@ test('the better-than rule: higher score, or equal score and higher rounded accu
 test('accuracy keeps two decimals with halves rounded up, in the store and on the screen', () => {
     // 5.75 of 40 units is exactly 14.375 %.
     runWith({ perfect: 5, great: 1, miss: 34 });
-    assert.equal(R.resultTexts().acc, '14.38%');
+    assert.equal(resultTexts().acc, '14.38%');
     saveBest(SONG, 'hard');
     assert.equal(getBest('song1', 'hard').acc, 14.38);
     localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37 } } }));
@@ -96,7 +98,7 @@ test('unreadable, malformed or null storage reads empty; a failed write still co
 
 test('finish saves only a real run and fills the results screen', () => {
     runWith({ perfect: 8, great: 1, good: 1, miss: 0, maxCombo: 10 });
-    R.finish();
+    finish();
     assert.equal(S.mode, 'result');
     assert.equal(S.newBest, true);
     assert.equal(els.get('grade').textContent, 'S');
@@ -112,12 +114,12 @@ test('finish saves only a real run and fills the results screen', () => {
     assert.deepEqual(cells, ['8', '1', '1', '0']);
     assert.equal(els.get('resultScreen').classList.contains('hidden'), false);
 
-    R.finish();
+    finish();
     assert.equal(getBest('song1', 'hard').score, 925000, 'a second finish does nothing');
 
     runWith({ perfect: 10, maxCombo: 10 });
     S.auto = true;
-    R.finish();
+    finish();
     assert.equal(S.newBest, false);
     assert.equal(getBest('song1', 'hard').score, 925000, 'autoplay never saves');
     assert.equal(els.get('gradeLabel').textContent, 'AUTOPLAY PREVIEW');
@@ -135,7 +137,7 @@ test('result labels by kind of run', () => {
         runWith({ perfect: 1 });
         Object.assign(S, { newBest: false }, over);
         if (over.tut) S.song = null;
-        const r = R.resultTexts();
+        const r = resultTexts();
         assert.deepEqual([r.label, r.song, r.diff, r.retry, r.back], [label, song, diff, retry, back], label);
     }
     S.wsTrial = false;
@@ -144,8 +146,8 @@ test('result labels by kind of run', () => {
 test('a chart without notes scores 0, 0.00 %, grade D and FC', () => {
     runWith({});
     S.counts = zeroCounts();
-    const r = R.resultTexts();
+    const r = resultTexts();
     assert.deepEqual([r.score, r.acc, r.grade, r.fc], ['0', '0.00%', 'D', true]);
-    assert.equal(R.withCommas(1000000), '1,000,000');
-    assert.equal(R.withCommas(999), '999');
+    assert.equal(withCommas(1000000), '1,000,000');
+    assert.equal(withCommas(999), '999');
 });

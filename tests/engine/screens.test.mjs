@@ -12,6 +12,7 @@ const { setPage } = await import('../../engine/core/page.js');
 const screens = await import('../../engine/core/screens.js');
 const audio = await import('../../engine/audio/context.js');
 const loader = await import('../../engine/audio/song-loader.js');
+const { goHome } = await import('../../engine/core/flow.js');
 
 screens.bindUi();
 const shown = () => SCREENS.filter((id) => !els.get(id).classList.contains('hidden'));
@@ -42,7 +43,7 @@ test('goHome on the hub tears the run and the audio down and shows home alone', 
     SCREENS.forEach((id) => els.get(id).classList.remove('hidden'));
     els.get('pauseBtn').classList.remove('hidden');
 
-    screens.goHome();
+    goHome();
     assert.equal(made.at(-1).state, 'closed');
     assert.deepEqual([audio.ac, audio.master, audio.hitBus], [null, null, null]);
     assert.deepEqual([loader.songBuf, loader.songBufKey, loader.loadState.err], [null, null, false]);
@@ -57,7 +58,7 @@ test('goHome on the hub tears the run and the audio down and shows home alone', 
 test('goHome on a pack page only navigates to the hub', () => {
     setPage({ id: 'app_17kncpv7haq', hub: false });
     S.mode = 'select';
-    screens.goHome();
+    goHome();
     assert.equal(window.location.href, '/app/app_17knc8yw5v7');
     assert.equal(S.mode, 'select');
 });

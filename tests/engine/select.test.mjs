@@ -46,7 +46,7 @@ test('the loading screen counts 5 to 1, starts over when opened again, and never
     const els = installDom(ids);
     const { bindUi } = await import('../../engine/core/screens.js');
     const { S } = await import('../../engine/core/state.js');
-    const { startTransition, cancelTrans } = await import('../../engine/library/transition.js');
+    const { startTransition, cancelTrans } = await import('../../engine/core/flow.js');
     bindUi();
     t.mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
     // Its audio is not cached, so a run the timer starts is refused with a toast.

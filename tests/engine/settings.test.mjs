@@ -194,13 +194,14 @@ test('sliders: speed relayouts on every movement, volume previews at most every 
     const els = installDom(['speedRange', 'speedVal', 'hitRange', 'hitVal']);
     document.querySelectorAll = () => [];
     const audio = installAudioFake();
-    const { setHitSources } = await import('../../engine/audio/hits.js');
+    const { setHitSources, installHitSounds } = await import('../../engine/audio/hits.js');
     const { installSettingsScreen } = await import('../../engine/core/settings-screen.js');
     const layout = await import('../../engine/presentation/layout.js');
     const audioCtx = await import('../../engine/audio/context.js');
     setHitSources({ phigros: btoa('phigros'), air: btoa('air') });
+    installHitSounds();
     loadFrom('{"hitSet":"air"}');
-    installSettingsScreen();
+    installSettingsScreen({ home: () => {}, goHome: () => {} });
     let now = 1000;
     t.mock.method(performance, 'now', () => now);
     const fire = (id, type, value) => {

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useWindow, runState, layout } from './draw-env.mjs';
 import { opsOf, clearOps } from './fake-canvas.mjs';
-import { drawTutorial } from '../../engine/audio/tutorial-layer.js';
+import { drawTutorial } from '../../engine/presentation/tutorial-layer.js';
 import { buildTutorialChart, TUT_STAGES } from '../../engine/audio/tutorial.js';
 import { LANE_COLORS } from '../../engine/presentation/draw-helpers.js';
 

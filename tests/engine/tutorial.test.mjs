@@ -10,12 +10,10 @@ installAudio();
 
 const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
-const { update, restartRun } = await import('../../engine/core/run.js');
+const { update, restartRun, startTutorial, finish } = await import('../../engine/core/flow.js');
 const audio = await import('../../engine/audio/context.js');
-const { TUT_END, TUT_STAGES, buildTutorialChart, startTutorial, finishTutorial } = await import(
-    '../../engine/audio/tutorial.js'
-);
-const { SONG_LEN } = await import('../../engine/audio/synth.js');
+const { TUT_END, TUT_STAGES, buildTutorialChart } = await import('../../engine/audio/tutorial.js');
+const { SONG_LEN } = await import('../../engine/audio/tempo.js');
 
 bindUi();
 
@@ -119,7 +117,7 @@ test('a tutorial run: lead-in, the song scheduled, autoplay to the end, a fade a
         'the level is held where it stands and fades to 0 over a second',
     );
     assert.equal(storage.size, 0, 'nothing is stored');
-    finishTutorial();
+    finish();
     assert.equal(levels.length, 3, 'a finished run is not finished again');
 
     // The scheduler is stopped: later ticks sound nothing more.

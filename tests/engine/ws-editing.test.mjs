@@ -12,9 +12,11 @@ const { WS, wsClearAll, wsSnapT, wsPick, wsMarkSaved } = await import('../../eng
 const { wsPress, wsDragTo, wsEndDrag, wsUndo, wsKey, wsAskClear, wsClearNotes } = await import(
     '../../engine/workshop/editing.js'
 );
-const { wsClose } = await import('../../engine/workshop/screen.js');
+const { wsClose, installWorkshop } = await import('../../engine/workshop/screen.js');
+const { showHome, wsTrial } = await import('../../engine/core/flow.js');
 
 bindUi();
+installWorkshop({ showHome, trial: wsTrial, hub: true });
 // The geometry of an empty 900 × 400 canvas: lanes from 70, 200 px wide, judgement line at 324.
 const GEO = { w: 900, h: 400, laneX: 70, laneW: 197.5, laneR: 860, judgeY: 324 };
 const yAt = (s) => GEO.judgeY - (s - WS.t) * WS.px;

@@ -9,8 +9,9 @@ const els = installDom(['wsHint', 'wsInfo', 'wsAudioBtn', 'wsBpm', 'wsOff', 'wsS
 const { WS, wsClearAll, wsUnsaved } = await import('../../engine/workshop/state.js');
 const { wsRecord, wsChartText, wsFileName } = await import('../../engine/workshop/chart-file.js');
 const { wsImportText } = await import('../../engine/workshop/files.js');
-const { wsB64, wsFromB64 } = await import('../../engine/workshop/base64.js');
-const { wsTimeText, wsHint } = await import('../../engine/workshop/controls.js');
+const { base64Encode: wsB64, base64Decode: wsFromB64 } = await import('../../engine/core/base64.js');
+const { wsHint } = await import('../../engine/workshop/controls.js');
+const { wsTimeText } = await import('../../engine/workshop/info.js');
 const { wsPeaks } = await import('../../engine/workshop/draw.js');
 
 const hint = () => els.get('wsHint').textContent;

@@ -11,7 +11,8 @@ const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const loader = await import('../../engine/audio/song-loader.js');
 const { WS, wsClearAll } = await import('../../engine/workshop/state.js');
-const { wsTrial, wsTrialSong, wsReenter } = await import('../../engine/workshop/trial.js');
+const { wsTrialSong } = await import('../../engine/workshop/trial.js');
+const { wsTrial, wsReenter } = await import('../../engine/core/flow.js');
 
 bindUi();
 const hint = () => els.get('wsHint').textContent;
