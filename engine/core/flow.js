@@ -6,6 +6,7 @@ import { setMode, toast } from './screens.js';
 import { registerHooks } from './debug.js';
 import { getBest, saveBest } from './best.js';
 import { resetRun, stepRun, chartNotes } from './run.js';
+import { lastPress } from './judge.js';
 import { runKind, setRunKind, kindOf } from './run-kinds.js';
 import { advanceFx } from './effects.js';
 import { finishResume } from './pause.js';
@@ -223,6 +224,7 @@ export function registerFlowHooks() {
             if (ac) setT0(ac.currentTime - sec);
         },
         finishNow: () => finish(),
+        lastPress,
         openSelect,
         startSongRun,
         startTutorial,

@@ -27,8 +27,8 @@ async function openTimed(settings) {
     return page;
 }
 
-// Frames at song times f1 and then f2 (null: none), then the event stamped at song time `at`,
-// sent once page time has passed it (unless it lies in the future). Returns the frames' song times.
+// Frames at song times f1 and then f2 (null: none); returns the page time of song time `at`,
+// once page time has passed it when it lies before the last frame.
 async function stage(page, { at, f1, f2 = null }) {
     return page.evaluate(
         async ({ at, f1, f2 }) => {
@@ -41,7 +41,7 @@ async function stage(page, { at, f1, f2 = null }) {
                 s2 = await c.frame();
             }
             const ms = c.pageAt(t0 + at);
-            await c.until(ms);
+            if (at <= (f2 ?? f1) + 0.05) await c.until(ms);
             return { ms, s1, s2 };
         },
         { at, f1, f2 },

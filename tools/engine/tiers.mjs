@@ -11,11 +11,13 @@ export const TIERS = {
     'audio/context.js': 0,
     'audio/sound-sets.js': 0,
     'audio/tempo.js': 0,
+    'audio/clock.js': 0,
     'presentation/draw-helpers.js': 0,
     'presentation/quality.js': 0,
     // Rules: no DOM.
     'core/keys.js': 1,
     'core/settings.js': 1,
+    'core/press-time.js': 1,
     'core/key-rebind.js': 1,
     'core/grades.js': 1,
     'core/best.js': 1,
