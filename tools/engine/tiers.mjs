@@ -17,6 +17,7 @@ export const TIERS = {
     // Rules: no DOM.
     'core/keys.js': 1,
     'core/settings.js': 1,
+    'core/calibration.js': 1,
     'core/press-time.js': 1,
     'core/key-rebind.js': 1,
     'core/grades.js': 1,
@@ -38,6 +39,7 @@ export const TIERS = {
     'audio/hits.js': 2,
     'audio/end-music.js': 2,
     'audio/music.js': 2,
+    'audio/click-track.js': 2,
     'audio/scheduler.js': 2,
     'audio/synth.js': 2,
     'audio/arrangement.js': 2,
@@ -68,6 +70,7 @@ export const TIERS = {
     'core/pause.js': 3,
     'core/results.js': 3,
     'core/settings-screen.js': 3,
+    'core/calibration-screen.js': 3,
     'audio/guide.js': 3,
     'library/select.js': 3,
     'library/transition.js': 3,
