@@ -6,7 +6,7 @@ import { stopEndMusic } from './end-music.js';
 let musicNode = null;
 let musicGain = null;
 
-const MUSIC_LEVEL = 0.82;
+export const MUSIC_LEVEL = 0.82;
 
 export function startMusic() {
     stopMusic();

@@ -15,13 +15,14 @@ import { openSettings, openAbout } from './settings-screen.js';
 import { ac, setT0, ensureAudio, closeAudio, fadeOutMaster } from '../audio/context.js';
 import { preloadSong, forgetSong, cacheSong, isCached } from '../audio/song-loader.js';
 import { startMusic, stopMusic } from '../audio/music.js';
+import { stopPreview } from '../audio/preview.js';
 import { setEvents, setInstrument, startScheduler, stopScheduler } from '../audio/scheduler.js';
 import { stopEndMusic, startEndMusic } from '../audio/end-music.js';
 import { playEvent } from '../audio/synth.js';
 import { buildSong } from '../audio/arrangement.js';
 import { buildTutorialChart } from '../audio/tutorial.js';
 import { SONGS } from '../library/catalog.js';
-import { fillSelect } from '../library/select.js';
+import { fillSelect, previewCursor } from '../library/select.js';
 import { startTransition as showTransition, clearTransTimers } from '../library/transition.js';
 import { computeLayout } from '../presentation/layout.js';
 import { WS } from '../workshop/state.js';
@@ -44,6 +45,7 @@ export function showHome() {
 }
 
 export function goHome() {
+    stopPreview();
     if (!PAGE.hub) {
         navigate(HUB_PATH);
         return;
@@ -70,6 +72,7 @@ export function openSelect() {
 
 // The five-second loading screen, then the run if the screen is still showing.
 export function startTransition(song, diff) {
+    stopPreview();
     showTransition(song, diff, () => startSongRun(song, diff));
 }
 
@@ -132,6 +135,12 @@ export function wsReenter() {
     wsShow();
 }
 
+// The select screen as it was, its song previewing again.
+function backToSelect() {
+    setMode('select');
+    previewCursor();
+}
+
 function backToWorkshop() {
     stopMusic();
     wsReenter();
@@ -147,7 +156,7 @@ const MOVES = {
         stop: () => stopMusic(),
         leave: () => (PAGE.hub && !S.song ? goHome() : openSelect()),
         quit: goHome,
-        cancel: () => setMode('select'),
+        cancel: backToSelect,
     },
     tutorial: {
         restart: startTutorial,
@@ -155,7 +164,7 @@ const MOVES = {
         stop: () => fadeOutMaster(TUTORIAL_FADE),
         leave: () => (PAGE.hub ? goHome() : openSelect()),
         quit: goHome,
-        cancel: () => setMode('select'),
+        cancel: backToSelect,
     },
     trial: {
         restart: wsTrial,

@@ -39,6 +39,7 @@ export const TIERS = {
     'audio/hits.js': 2,
     'audio/end-music.js': 2,
     'audio/music.js': 2,
+    'audio/preview.js': 2,
     'audio/click-track.js': 2,
     'audio/scheduler.js': 2,
     'audio/synth.js': 2,
