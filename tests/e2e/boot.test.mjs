@@ -5,7 +5,7 @@ import { HUB, PACKS, screenshot, startHarness, state, visibleOverlays, waitForBo
 
 const OVERLAYS = [
   'homeScreen', 'selectScreen', 'transScreen', 'guideScreen', 'pauseScreen',
-  'resultScreen', 'settingsScreen', 'aboutScreen', 'wsScreen',
+  'resultScreen', 'settingsScreen', 'calibScreen', 'aboutScreen', 'wsScreen',
 ];
 
 // Body children by id, scripts by their type.
@@ -30,7 +30,7 @@ describe('hub page', () => {
     await screenshot(page, 'hub-home');
   });
 
-  test('body holds canvas, the nine overlays in order, pause button, toast, then one script', async () => {
+  test('body holds canvas, the ten overlays in order, pause button, toast, then one script', async () => {
     const page = await h.open(`/app/${HUB}/`);
     assert.deepEqual(await bodyOrder(page), ['game', ...OVERLAYS, 'pauseBtn', 'toast', 'script:']);
   });
