@@ -26,7 +26,10 @@ const clockNow = () => contextTimeAt(ac, performance.now());
 
 function render() {
     const enough = taps.length >= CALIB_MIN_TAPS;
-    setText('calibTaps', enough ? `已敲击 ${taps.length} 次` : `已敲击 ${taps.length} 次，至少 ${CALIB_MIN_TAPS} 次后显示结果`);
+    setText(
+        'calibTaps',
+        enough ? `已敲击 ${taps.length} 次` : `已敲击 ${taps.length} 次，至少 ${CALIB_MIN_TAPS} 次后显示结果`,
+    );
     let text = '';
     if (enough) {
         const { median, spread } = summarize(taps);

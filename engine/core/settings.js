@@ -39,10 +39,7 @@ const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
 
 function validKeys(v) {
     return (
-        Array.isArray(v) &&
-        v.length === 4 &&
-        v.every((c) => typeof c === 'string' && c !== '') &&
-        new Set(v).size === 4
+        Array.isArray(v) && v.length === 4 && v.every((c) => typeof c === 'string' && c !== '') && new Set(v).size === 4
     );
 }
 

@@ -22,13 +22,10 @@ async function openCalibration(page) {
     assert.deepEqual(await visibleOverlays(page), ['calibScreen']);
     // The clicks are the sources started from here on, one beat apart.
     const beats = await page
-        .waitForFunction(
-            (n) => {
-                const whens = [...new Set(window.__clock.starts.slice(n).map((s) => s.when))].sort((a, b) => a - b);
-                return whens.length >= 16 && whens;
-            },
-            before,
-        )
+        .waitForFunction((n) => {
+            const whens = [...new Set(window.__clock.starts.slice(n).map((s) => s.when))].sort((a, b) => a - b);
+            return whens.length >= 16 && whens;
+        }, before)
         .then((r) => r.jsonValue());
     return beats;
 }
@@ -67,7 +64,10 @@ test('calibration: a steady click track, the median and spread of the taps, appl
     const beats = await openCalibration(page);
     assert.equal(beats.length, 16);
     const gaps = beats.slice(1).map((b, i) => b - beats[i]);
-    assert.ok(gaps.every((g) => Math.abs(g - 0.5) < 1e-6), `120 bpm: ${gaps}`);
+    assert.ok(
+        gaps.every((g) => Math.abs(g - 0.5) < 1e-6),
+        `120 bpm: ${gaps}`,
+    );
     assert.equal(await state(page, 'mode'), 'calibrate');
 
     // A stray tap far before the first beat is not counted.

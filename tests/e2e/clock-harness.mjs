@@ -163,7 +163,14 @@ export async function pressAt(page, code, ms) {
 export async function pointerAt(page, x, y, ms) {
     const session = await cdp(page);
     for (const type of ['mousePressed', 'mouseReleased']) {
-        await session.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1, timestamp: stamp(page, ms) });
+        await session.send('Input.dispatchMouseEvent', {
+            type,
+            x,
+            y,
+            button: 'left',
+            clickCount: 1,
+            timestamp: stamp(page, ms),
+        });
     }
 }
 

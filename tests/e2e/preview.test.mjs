@@ -139,7 +139,10 @@ test('back to the hub fades the preview out; a song that fails to load previews 
     const since = await songStarts(page, n);
     assert.deepEqual(since, [], 'no preview');
     const all = await songStarts(page);
-    assert.ok(all.every((r) => r.stop), 'the earlier preview was stopped');
+    assert.ok(
+        all.every((r) => r.stop),
+        'the earlier preview was stopped',
+    );
 
     // Back to a real song, then the back button: the preview fades out as the page leaves.
     const real = await page.evaluate(() => window.VELOXAT.songs[1].id);

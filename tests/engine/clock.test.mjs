@@ -23,7 +23,10 @@ test('the clock follows the fresh edge of the steps, at any page time', () => {
     ctx.now = 2003.3;
     for (const back of [0, 7, 30, 90]) {
         const got = contextTimeAt(ctx, ctx.now - back, ctx.now);
-        assert.ok(Math.abs(got - truth(ctx.now - back)) < 0.0005, `${back} ms back: off by ${got - truth(ctx.now - back)}`);
+        assert.ok(
+            Math.abs(got - truth(ctx.now - back)) < 0.0005,
+            `${back} ms back: off by ${got - truth(ctx.now - back)}`,
+        );
     }
 });
 
@@ -33,8 +36,16 @@ test('without a usable pairing the reading and the page clock are paired; a stop
     const read = ctx.currentTime;
     const cases = [
         ['no output pairing', { getOutputTimestamp: undefined }, read - 0.02],
-        ['a pairing that has not started', { getOutputTimestamp: () => ({ contextTime: 0, performanceTime: 0 }) }, read - 0.02],
-        ['a pairing from before a suspend', { getOutputTimestamp: () => ({ contextTime: 4, performanceTime: 1000 }) }, read - 0.02],
+        [
+            'a pairing that has not started',
+            { getOutputTimestamp: () => ({ contextTime: 0, performanceTime: 0 }) },
+            read - 0.02,
+        ],
+        [
+            'a pairing from before a suspend',
+            { getOutputTimestamp: () => ({ contextTime: 4, performanceTime: 1000 }) },
+            read - 0.02,
+        ],
         ['a suspended context', { state: 'suspended' }, read],
     ];
     for (const [name, change, expected] of cases) {

@@ -32,7 +32,17 @@ beforeEach(() => {
     SETTINGS.keys = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
     rebuildKeymap(SETTINGS.keys);
     S.auto = false;
-    beginRun(chartNotes([[0, 0], [0, 1], [0, 2, 5], [0, 3]]), null, 'song', { id: 's', dur: 60, bpm: 120 });
+    beginRun(
+        chartNotes([
+            [0, 0],
+            [0, 1],
+            [0, 2, 5],
+            [0, 3],
+        ]),
+        null,
+        'song',
+        { id: 's', dur: 60, bpm: 120 },
+    );
     // Presses read the audio clock: it stands at song time 0.
     audio.setT0(audio.ac.currentTime);
     S.songTime = 0;

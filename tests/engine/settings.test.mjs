@@ -4,13 +4,7 @@ import { installStorage, brokenStorage } from './fakes.mjs';
 import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
 import { S } from '../../engine/core/state.js';
 import { KEYMAP } from '../../engine/core/keys.js';
-import {
-    rebindLane,
-    toggleCapture,
-    endCapture,
-    onCaptureKey,
-} from '../../engine/core/key-rebind.js';
-
+import { rebindLane, toggleCapture, endCapture, onCaptureKey } from '../../engine/core/key-rebind.js';
 
 const DEFAULTS = {
     speed: 1,
@@ -57,7 +51,11 @@ const CASES = [
     ['three keys', '{"keys":["KeyA","KeyS","KeyJ"]}', {}],
     ['keys with an empty text', '{"keys":["KeyA","","KeyJ","KeyK"]}', {}],
     ['keys with a number', '{"keys":["KeyA",5,"KeyJ","KeyK"]}', {}],
-    ['four distinct keys', '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}', { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] }],
+    [
+        'four distinct keys',
+        '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}',
+        { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] },
+    ],
     ['offset in milliseconds', '{"offset":50}', { offset: 50 }],
     ['offset at both ends', '{"offset":-300}', { offset: -300 }],
     ['offset rounded to whole milliseconds', '{"offset":12.6}', { offset: 13 }],
