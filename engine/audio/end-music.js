@@ -1,12 +1,12 @@
 // Result music: three looping media elements outside the audio graph.
-import { byId } from '../core/dom.js';
+import { mediaById } from '../core/dom.js';
 import { SETTINGS } from '../core/settings.js';
 import { END_MAP } from './sound-sets.js';
 
 const END_VOLUME = 0.62;
 
 export function endEl(k) {
-    return Object.hasOwn(END_MAP, k) ? byId(END_MAP[k]) : null;
+    return Object.hasOwn(END_MAP, k) ? mediaById(END_MAP[k]) : null;
 }
 
 export function stopEndMusic() {

@@ -1,6 +1,6 @@
 // The two guide pages before the tutorial, with the labelled picture of the play screen.
 import { S } from '../core/state.js';
-import { byId as $, onClick } from '../core/dom.js';
+import { byId as $, canvasById, onClick } from '../core/dom.js';
 import { setMode } from '../core/screens.js';
 import { laneLabels } from '../core/keys.js';
 import { registerHooks } from '../core/debug.js';
@@ -297,6 +297,7 @@ function drawBadge(g, m, n, [x, y], [from, to]) {
 }
 
 // Each badge's centre and its leader's ends, in legend order.
+/** @returns {[[number, number], [number, number]][]} */
 function badges(m) {
     const { w, k, u, pad, fx, fw, L, line, hudR } = m;
     const r9 = u(9);
@@ -306,19 +307,40 @@ function badges(m) {
     const b6 = fx + 0.74 * fw;
     const b7 = m.px + m.pr + u(11);
     return [
-        [[bx1, line + u(20)], [bx1 - r9, fx + fw]],
-        [[bx1, m.y1], [bx1 - r9, fx + 3 * L + 2]],
-        [[bx2, Math.round((m.tail + m.head) / 2)], [bx2 + r9, m.bx]],
-        [[bx2, line], [bx2 + r9, fx]],
-        [[b5, m.cy - u(8)], [b5 + r9, Math.round(w / 2 - 30 * k)]],
-        [[b6, pad + u(40)], [b6 + r9, hudR - u(58)]],
-        [[b7, m.py], [m.px + m.pr + u(2), m.px + m.pr]],
+        [
+            [bx1, line + u(20)],
+            [bx1 - r9, fx + fw],
+        ],
+        [
+            [bx1, m.y1],
+            [bx1 - r9, fx + 3 * L + 2],
+        ],
+        [
+            [bx2, Math.round((m.tail + m.head) / 2)],
+            [bx2 + r9, m.bx],
+        ],
+        [
+            [bx2, line],
+            [bx2 + r9, fx],
+        ],
+        [
+            [b5, m.cy - u(8)],
+            [b5 + r9, Math.round(w / 2 - 30 * k)],
+        ],
+        [
+            [b6, pad + u(40)],
+            [b6 + r9, hudR - u(58)],
+        ],
+        [
+            [b7, m.py],
+            [m.px + m.pr + u(2), m.px + m.pr],
+        ],
     ];
 }
 
 // A still of the play screen with sample values, redrawn whole at the canvas's laid-out width.
 export function drawGuideCanvas() {
-    const cv = $('guideCanvas');
+    const cv = canvasById('guideCanvas');
     if (!cv) return;
     const width = Math.round(cv.getBoundingClientRect().width);
     if (width < MIN_W) return;

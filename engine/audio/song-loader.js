@@ -5,6 +5,7 @@ export let songBuf = null;
 export let songBufKey = null;
 export const loadState = { err: false, reqId: null };
 // Told (state, song) as a load goes 'loading', then 'ready' or 'error'.
+/** @type {(state: string, song: object) => void} */
 let report = () => {};
 
 export function onLoadState(fn) {

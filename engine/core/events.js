@@ -1,4 +1,4 @@
-// Named moments that several modules react to: a judgement, audio ready, a workshop edit.
+// Named moments that several modules react to: a judgement, a hold's end, a new audio context.
 const listeners = new Map();
 
 // A listener is held once per name, however often it is added.

@@ -1,6 +1,7 @@
 // Grades, accuracy and the number forms the HUD, results and song select show.
 import { S } from './state.js';
 
+/** @type {[number, string, string][]} score floor, grade, colour */
 const GRADE_ROWS = [
     [1000000, 'PP', '#ffd76a'],
     [900000, 'S', '#8ef0ff'],
@@ -29,7 +30,7 @@ export const accRounded = () => Math.round((S.weight * 10000) / Math.max(1, S.to
 
 export const withCommas = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 
-export const judgedCount = () => S.counts.perfect + S.counts.great + S.counts.good + S.counts.miss;
+const judgedCount = () => S.counts.perfect + S.counts.great + S.counts.good + S.counts.miss;
 
 // The same rounding over the units judged so far; 100 before the first.
 export function runningAccuracy() {

@@ -5,7 +5,7 @@ import { TUT_END } from '../audio/tutorial.js';
 
 const songEnd = () => (S.runLen || DEFAULT_RUN_LEN) + END_MARGIN;
 
-export const RUN_KINDS = {
+const RUN_KINDS = {
     song: {
         endsAt: songEnd,
         keepsBest: true,

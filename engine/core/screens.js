@@ -37,7 +37,7 @@ export function bindUi() {
     for (const [key, id] of Object.entries({ ...SCREEN_IDS, ...PARTS })) ui[key] = byId(id);
 }
 
-export function hideAll() {
+function hideAll() {
     for (const key of Object.keys(SCREEN_IDS)) hide(ui[key]);
 }
 

@@ -4,7 +4,7 @@ import { SETTINGS, ABOUT, OFFSET_MIN, OFFSET_MAX, saveSettings, round2 } from '.
 import { signedMs } from './calibration.js';
 import { keyLabel } from './keys.js';
 import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
-import { byId, onClick, setText, releaseFocus } from './dom.js';
+import { byId, inputById, linkById, elementsOf, onClick, setText, releaseFocus } from './dom.js';
 import { setMode } from './screens.js';
 import { ensureAudio } from '../audio/context.js';
 import { playHit } from '../audio/hits.js';
@@ -27,15 +27,15 @@ function setToggle(id, on) {
 }
 
 function markPicks(attr, value) {
-    for (const b of document.querySelectorAll(`.hpick[data-${attr}]`)) {
+    for (const b of elementsOf(`.hpick[data-${attr}]`)) {
         b.classList.toggle('on', b.dataset[attr] === value);
     }
 }
 
 export function syncKeysUI() {
-    for (const b of document.querySelectorAll('.keybtn')) {
+    for (const b of elementsOf('.keybtn')) {
         const lane = Number(b.dataset.lane);
-        const label = b.querySelector('.klab');
+        const label = /** @type {HTMLElement | null} */ (b.querySelector('.klab'));
         const listening = lane === rebindLane;
         b.classList.toggle('listening', listening);
         if (!label) continue;
@@ -48,14 +48,14 @@ export function syncKeysUI() {
 }
 
 export function syncSettingsUI() {
-    const speed = byId('speedRange');
+    const speed = inputById('speedRange');
     if (speed) speed.value = String(SETTINGS.speed);
     const speedVal = byId('speedVal');
     if (speedVal) speedVal.textContent = `${SETTINGS.speed.toFixed(2)}x`;
-    const offset = byId('offsetRange');
+    const offset = inputById('offsetRange');
     if (offset) offset.value = String(SETTINGS.offset);
     setText('offsetVal', signedMs(SETTINGS.offset));
-    const vol = byId('hitRange');
+    const vol = inputById('hitRange');
     if (vol) vol.value = String(SETTINGS.hitVol);
     const volVal = byId('hitVal');
     if (volVal) volVal.textContent = `${Math.round(SETTINGS.hitVol * 100)}%`;
@@ -150,7 +150,7 @@ export function openAbout() {
 function fillAbout() {
     const author = byId('aboutAuthor');
     if (author) author.textContent = ABOUT.author;
-    const link = byId('aboutLink');
+    const link = linkById('aboutLink');
     if (!link) return;
     link.textContent = ABOUT.linkLabel;
     link.href = ABOUT.url;
@@ -173,15 +173,15 @@ export function installSettingsScreen({ home, goHome, calibrate }) {
     onClick('btnCalib', () => closeSettings(calibrate));
     on('hitRange', 'input', onVolumeInput);
     on('hitRange', 'change', saveSettings);
-    for (const b of document.querySelectorAll('.hpick[data-h]')) {
+    for (const b of elementsOf('.hpick[data-h]')) {
         b.addEventListener('click', () => pickHit(b.dataset.h));
     }
-    for (const b of document.querySelectorAll('.hpick[data-e]')) {
+    for (const b of elementsOf('.hpick[data-e]')) {
         b.addEventListener('click', () => pickEnd(b.dataset.e));
     }
     on('autoToggle', 'click', () => flip('auto'));
     on('chordToggle', 'click', () => flip('chordHint'));
-    for (const b of document.querySelectorAll('.keybtn')) {
+    for (const b of elementsOf('.keybtn')) {
         b.addEventListener('click', () => {
             b.blur();
             toggleCapture(Number(b.dataset.lane));

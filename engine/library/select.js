@@ -1,6 +1,6 @@
 // The pack page's song select: list, sort bar, information panel and the play button.
 import { S } from '../core/state.js';
-import { byId, onClick } from '../core/dom.js';
+import { buttonById, onClick } from '../core/dom.js';
 import { ui, toast } from '../core/screens.js';
 import { getBest } from '../core/best.js';
 import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/grades.js';
@@ -25,6 +25,7 @@ const PLAY_TEXT = {
     ready: '开始游玩',
 };
 // The run's start from the play button, given by the flow.
+/** @type {(song: object, diff: string) => void} */
 let play = () => {};
 
 const hasChart = (song, d) => Boolean(song.charts && song.charts[d]);
@@ -133,8 +134,8 @@ function bestTiles(song) {
     return wrap;
 }
 
-export function setPlayBtn(state) {
-    const btn = byId('playBtn');
+function setPlayBtn(state) {
+    const btn = buttonById('playBtn');
     if (!btn) return;
     btn.disabled = state === 'loading';
     btn.textContent = PLAY_TEXT[state] || PLAY_TEXT.ready;

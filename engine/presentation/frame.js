@@ -20,6 +20,7 @@ const MAX_DT = 0.05;
 
 let lastTs = 0;
 // The run's step, given when the loop starts.
+/** @type {(dt: number) => void} */
 let update = () => {};
 let fade = null;
 let fadeH = -1;

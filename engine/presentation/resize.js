@@ -6,7 +6,7 @@ import { clearTextCache } from './glow-text.js';
 import { clearPanelCache } from './hud.js';
 import { seedStars } from './stars.js';
 
-export function buildRenderSprites() {
+function buildRenderSprites() {
     buildStaticSprites();
     buildFieldSprite();
     buildNoteSprites();

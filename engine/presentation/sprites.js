@@ -58,7 +58,14 @@ export function buildStaticSprites() {
     const vg = vigSprite.getContext('2d');
     const vw = vigSprite.width;
     const vh = vigSprite.height;
-    const rad = vg.createRadialGradient(vw / 2, vh / 2, Math.min(vw, vh) * 0.25, vw / 2, vh / 2, Math.max(vw, vh) * 0.78);
+    const rad = vg.createRadialGradient(
+        vw / 2,
+        vh / 2,
+        Math.min(vw, vh) * 0.25,
+        vw / 2,
+        vh / 2,
+        Math.max(vw, vh) * 0.78,
+    );
     rad.addColorStop(0, 'rgba(0,0,0,0)');
     rad.addColorStop(1, 'rgba(0,0,0,0.62)');
     vg.fillStyle = rad;

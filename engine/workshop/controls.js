@@ -1,5 +1,5 @@
 // The workshop's field boxes, the music status and the hint line.
-import { byId as el } from '../core/dom.js';
+import { byId as el, inputById } from '../core/dom.js';
 import { WS, wsBpm, readNumber } from './state.js';
 import { wsChanged } from './refresh.js';
 
@@ -26,7 +26,7 @@ export function wsShowStrip(id) {
 }
 
 function setValue(id, v) {
-    const box = el(id);
+    const box = inputById(id);
     if (box) box.value = String(v);
 }
 
@@ -41,7 +41,7 @@ export function wsSyncControls() {
 }
 
 function onInput(id, fn) {
-    const box = el(id);
+    const box = inputById(id);
     if (box) box.addEventListener('input', () => fn(box.value));
 }
 

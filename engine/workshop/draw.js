@@ -1,5 +1,5 @@
 // The timeline canvas: waveform, beat grid with bar numbers, notes, judgement line, key blocks.
-import { byId } from '../core/dom.js';
+import { canvasById } from '../core/dom.js';
 import { laneLabels } from '../core/keys.js';
 import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
 import { WS, WAVE_W, wsBeat, wsStep } from './state.js';
@@ -154,7 +154,7 @@ function drawKeys(g, geo) {
 }
 
 export function wsDraw() {
-    const cv = byId('wsCanvas');
+    const cv = canvasById('wsCanvas');
     if (!cv || !cv.clientWidth) return;
     const geo = wsGeom();
     const { w, h, laneX, laneW, laneR, judgeY } = geo;

@@ -1,6 +1,6 @@
 // Chart files: export as a download, import from the chart picker, the prompt for music,
 // the music picker and the embedding explanation box.
-import { byId as el, onClick } from '../core/dom.js';
+import { byId as el, inputById, onClick } from '../core/dom.js';
 import { base64Decode } from '../core/base64.js';
 import { WS, wsSort, wsMarkSaved } from './state.js';
 import { wsHint, wsSyncControls } from './controls.js';
@@ -30,7 +30,7 @@ export function wsExport() {
         wsHint('还没有音符，先摆几个再导出');
         return;
     }
-    const embed = !!el('wsEmbed')?.checked;
+    const embed = !!inputById('wsEmbed')?.checked;
     if (embed && !WS.raw) {
         wsHint('还没导入音乐，没东西可内嵌');
         return;
@@ -110,7 +110,7 @@ export function wsImport(file) {
 // Each picker is reset after a choice so the same file can be chosen again.
 function bindPicker(btnId, inputId, take) {
     const btn = el(btnId);
-    const input = el(inputId);
+    const input = inputById(inputId);
     if (!btn || !input) return;
     btn.addEventListener('click', () => input.click());
     input.addEventListener('change', () => {

@@ -11,6 +11,7 @@ const MOVABLE = 0.001;
 // The press that is dragging the thumb, or null.
 let drag = null;
 // Moves the editor to a time; given at install.
+/** @type {(t: number) => void} */
 let setTime = () => {};
 
 export const wsScrollWin = () => Math.max(0.25, wsGeom().h / WS.px);

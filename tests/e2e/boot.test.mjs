@@ -177,7 +177,7 @@ describe('fonts', () => {
     test('every file the sheet names is served as font/woff2', async () => {
         const css = await (await h.get('/app/_shared/fonts.css')).text();
         const files = [...css.matchAll(/url\(([^)]+)\)/g)].map((m) => m[1]);
-        assert.equal(new Set(files).size, 10);
+        assert.equal(new Set(files).size, 11);
         for (const file of new Set(files)) {
             assert.match(file, /^fonts\/[0-9a-f]{12}\.woff2$/);
             const res = await h.get(`/app/_shared/${file}`);

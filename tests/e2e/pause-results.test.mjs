@@ -91,10 +91,12 @@ test('results: texts of the run, a best saved only when better and never for aut
     assert.equal(await text(page, 'rAcc'), '50.00%');
     assert.equal(await text(page, 'rCombo'), '1');
     assert.equal(await text(page, 'rDiff'), '简单');
-    assert.deepEqual(
-        await Promise.all(['rPerfect', 'rGreat', 'rGood', 'rMiss'].map((id) => text(page, id))),
-        ['1', '0', '0', '0'],
-    );
+    assert.deepEqual(await Promise.all(['rPerfect', 'rGreat', 'rGood', 'rMiss'].map((id) => text(page, id))), [
+        '1',
+        '0',
+        '0',
+        '0',
+    ]);
     assert.equal(await text(page, 'retryBtn'), '再来一次');
     assert.equal(await text(page, 'backBtn'), '返回选曲');
     assert.deepEqual(await best(page), { score: 500000, acc: 50, grade: 'D', fc: true, miss: 0 });

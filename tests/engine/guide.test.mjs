@@ -3,7 +3,17 @@ import assert from 'node:assert/strict';
 import { installDom, installStorage } from './fakes.mjs';
 import { makeFakeCanvas, opsOf } from './fake-canvas.mjs';
 
-const IDS = ['homeScreen', 'guideScreen', 'guidePage0', 'guidePage1', 'guidePrev', 'guideNext', 'guideHome', 'tutKeys0', 'tutKeys'];
+const IDS = [
+    'homeScreen',
+    'guideScreen',
+    'guidePage0',
+    'guidePage1',
+    'guidePrev',
+    'guideNext',
+    'guideHome',
+    'tutKeys0',
+    'tutKeys',
+];
 const els = installDom(IDS);
 installStorage();
 const canvas = makeFakeCanvas();
@@ -25,10 +35,7 @@ const texts = () => opsOf(canvas.ctx, 'fillText').map((o) => o.args[0]);
 
 test('the picture is sized from its laid-out width', () => {
     const m = guide.guideGeometry(430);
-    assert.deepEqual(
-        [m.w, m.h, m.k, m.pad, m.fx, m.fw, m.L, m.line],
-        [430, 378, 1, 14, 45, 292, 73, 316],
-    );
+    assert.deepEqual([m.w, m.h, m.k, m.pad, m.fx, m.fw, m.L, m.line], [430, 378, 1, 14, 45, 292, 73, 316]);
     assert.equal(guide.guideGeometry(300).h, 315, 'narrow pictures are taller than wide');
     assert.equal(guide.guideGeometry(320).h, 282);
     assert.equal(guide.guideGeometry(640.4).w, 640);

@@ -157,21 +157,41 @@ test('result music: one loop at 0.62 from the start, all three stopped and rewou
     SETTINGS.endSet = 'milthm';
     startEndMusic();
     assert.deepEqual([els.endMilthm.loop, els.endMilthm.volume], [true, 0.62]);
-    assert.deepEqual(state(), [[false, 0], [true, 0]]);
+    assert.deepEqual(state(), [
+        [false, 0],
+        [true, 0],
+    ]);
     SETTINGS.endSet = 'skeai';
     startEndMusic();
     await new Promise((r) => setImmediate(r));
-    assert.deepEqual(state(), [[true, 0], [true, 0]], 'a refused start stays silent');
+    assert.deepEqual(
+        state(),
+        [
+            [true, 0],
+            [true, 0],
+        ],
+        'a refused start stays silent',
+    );
     for (const k of ['phigros', 'none']) {
         SETTINGS.endSet = 'milthm';
         startEndMusic();
         SETTINGS.endSet = k;
         assert.doesNotThrow(() => startEndMusic(), k);
-        assert.deepEqual(state(), [[true, 0], [true, 0]], `${k} stops the others and plays nothing`);
+        assert.deepEqual(
+            state(),
+            [
+                [true, 0],
+                [true, 0],
+            ],
+            `${k} stops the others and plays nothing`,
+        );
     }
     els.endMilthm.currentTime = 5;
     els.endMilthm.paused = false;
     stopEndMusic();
-    assert.deepEqual(state(), [[true, 0], [true, 0]]);
+    assert.deepEqual(state(), [
+        [true, 0],
+        [true, 0],
+    ]);
     delete globalThis.document;
 });

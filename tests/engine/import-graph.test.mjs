@@ -22,12 +22,19 @@ function problems(g) {
 }
 
 test('the engine has no import cycle', () => {
-    assert.deepEqual(findCycles(graph).map((c) => c.join(' -> ')), []);
+    assert.deepEqual(
+        findCycles(graph).map((c) => c.join(' -> ')),
+        [],
+    );
 });
 
 test('every module has a tier and imports only its own tier or below', () => {
     assert.deepEqual(problems(graph), []);
-    assert.deepEqual(Object.keys(TIERS).filter((f) => !graph[f]), [], 'tiers of files that are gone');
+    assert.deepEqual(
+        Object.keys(TIERS).filter((f) => !graph[f]),
+        [],
+        'tiers of files that are gone',
+    );
 });
 
 test('the checks name the offending edge', () => {
@@ -49,6 +56,6 @@ test('the checks name the offending edge', () => {
     assert.deepEqual(problems(g), [
         'audio/hits.js imports presentation/layout.js: audio and presentation',
         'core/state.js (leaves) imports core/run.js (rules), a higher tier',
-        'library/select.js imports core/settings-screen.js, another folder\'s screen',
+        "library/select.js imports core/settings-screen.js, another folder's screen",
     ]);
 });

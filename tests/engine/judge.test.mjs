@@ -127,7 +127,10 @@ test('scores round half up over all units of the chart', () => {
     assert.equal(S.maxCombo, 2);
 
     // A tap and a hold are 3 units: one good is 166,666.67, rounded to 166,667.
-    start([[1, 0], [2, 0, 0.5]]);
+    start([
+        [1, 0],
+        [2, 0, 0.5],
+    ]);
     pressAt(0, 1.2);
     assert.equal(S.score, 166667);
 });

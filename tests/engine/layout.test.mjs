@@ -56,7 +56,7 @@ test('speed scales the approach time; the canvas follows the capped pixel ratio'
         S.speed = speed;
         L.computeLayout();
         near(L.approach, approach, `approach at ${speed}`);
-        near(L.pxPerSec, (base * speed), `pxPerSec at ${speed}`);
+        near(L.pxPerSec, base * speed, `pxPerSec at ${speed}`);
     }
     S.speed = 1;
     sizeTo(1000, 500, 0.5);

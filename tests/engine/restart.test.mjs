@@ -15,7 +15,19 @@ const audio = await import('../../engine/audio/context.js');
 const loader = await import('../../engine/audio/song-loader.js');
 
 bindUi();
-const first = { id: 'first', title: 'First', bpm: 150, dur: 90, beatOff: 0.2, charts: { hard: [[1, 0], [2, 1, 0.5]] } };
+const first = {
+    id: 'first',
+    title: 'First',
+    bpm: 150,
+    dur: 90,
+    beatOff: 0.2,
+    charts: {
+        hard: [
+            [1, 0],
+            [2, 1, 0.5],
+        ],
+    },
+};
 SONGS.push(first);
 audio.ensureAudio();
 loader.cacheSong('first', { decoded: true });

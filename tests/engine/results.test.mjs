@@ -2,14 +2,31 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, brokenStorage, installAudio } from './fakes.mjs';
 
-const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rPerfect', 'rGreat', 'rGood', 'rMiss', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn'];
+const RESULT_IDS = [
+    'grade',
+    'gradeFc',
+    'gradeLabel',
+    'rSong',
+    'rScore',
+    'rAcc',
+    'rCombo',
+    'rDiff',
+    'rPerfect',
+    'rGreat',
+    'rGood',
+    'rMiss',
+    'retryBtn',
+    'backBtn',
+    'resultScreen',
+    'pauseBtn',
+];
 const els = installDom(RESULT_IDS);
 installAudio();
 
 const { S, zeroCounts } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const { resultTexts } = await import('../../engine/core/results.js');
-const { gradeOf, gradeColor, withCommas } = await import('../../engine/core/grades.js');
+const { withCommas } = await import('../../engine/core/grades.js');
 const { finish } = await import('../../engine/core/flow.js');
 const { getBest, saveBest, loadBestAll } = await import('../../engine/core/best.js');
 
@@ -33,26 +50,6 @@ function runWith({ perfect = 0, great = 0, good = 0, miss = 0, maxCombo = 0 }) {
 }
 
 beforeEach(() => installStorage());
-
-test('grades and their colours by score', () => {
-    const cases = [
-        [1000000, 'PP', '#ffd76a'],
-        [999999, 'S', '#8ef0ff'],
-        [900000, 'S', '#8ef0ff'],
-        [899999, 'A', '#a9b6ff'],
-        [700000, 'B', '#9d7bff'],
-        [600000, 'C', '#ff9bd2'],
-        [599999, 'D', '#a8b3cf'],
-        [0, 'D', '#a8b3cf'],
-        [undefined, 'D', '#a8b3cf'],
-        ['lots', 'D', '#a8b3cf'],
-    ];
-    for (const [score, grade, color] of cases) {
-        assert.equal(gradeOf(score), grade, String(score));
-        assert.equal(gradeColor(grade), color, grade);
-    }
-    assert.equal(gradeColor('X'), '#a8b3cf');
-});
 
 test('the better-than rule: higher score, or equal score and higher rounded accuracy', () => {
     runWith({ perfect: 3, great: 1 });

@@ -20,7 +20,15 @@ test('fmtTime writes minutes and two-digit seconds, a rounded 60 carrying a minu
 });
 
 test('noteCount counts a hold twice and a missing chart as 0', () => {
-    assert.equal(noteCount([[1, 0], [1.5, 2, 0.5], [2, 3, 0], [3, 1]]), 6);
+    assert.equal(
+        noteCount([
+            [1, 0],
+            [1.5, 2, 0.5],
+            [2, 3, 0],
+            [3, 1],
+        ]),
+        6,
+    );
     assert.equal(noteCount([]), 0);
     assert.equal(noteCount(undefined), 0);
 });

@@ -41,7 +41,10 @@ test('cmpTitle orders by UTF-16 code units without locale rules', () => {
         ' [b] Beta',
         'Émigré',
     ];
-    const sorted = titles.map((title) => ({ title })).sort(cmpTitle).map((s) => s.title);
+    const sorted = titles
+        .map((title) => ({ title }))
+        .sort(cmpTitle)
+        .map((s) => s.title);
     assert.deepEqual(sorted, [
         '99 Balloons',
         'Émigré',

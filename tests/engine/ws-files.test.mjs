@@ -15,7 +15,8 @@ const { wsTimeText } = await import('../../engine/workshop/info.js');
 const { wsPeaks } = await import('../../engine/workshop/draw.js');
 
 const hint = () => els.get('wsHint').textContent;
-const music = (dur) => Object.assign(WS, { buf: { duration: dur }, raw: new Uint8Array([1, 2, 3]).buffer, dur, name: 'a.mp3' });
+const music = (dur) =>
+    Object.assign(WS, { buf: { duration: dur }, raw: new Uint8Array([1, 2, 3]).buffer, dur, name: 'a.mp3' });
 
 beforeEach(() => wsClearAll());
 
@@ -27,13 +28,27 @@ test('export record: keys in order, notes encoded, empty names written as empty 
     ];
     music(61.23456);
     const rec = wsRecord(false);
-    assert.deepEqual(Object.keys(rec), ['format', 'version', 'title', 'singer', 'charter', 'bpm', 'offset', 'audio', 'notes', 'madeBy']);
+    assert.deepEqual(Object.keys(rec), [
+        'format',
+        'version',
+        'title',
+        'singer',
+        'charter',
+        'bpm',
+        'offset',
+        'audio',
+        'notes',
+        'madeBy',
+    ]);
     assert.deepEqual(rec.audio, { name: 'a.mp3', dur: 61.235 });
     assert.equal(rec.title, '自制谱面');
     assert.equal(rec.singer, '');
     assert.equal(rec.bpm, 180);
     assert.equal(rec.offset, 0);
-    assert.deepEqual(rec.notes, [[0.5, 1], [1, 3, 0.75]]);
+    assert.deepEqual(rec.notes, [
+        [0.5, 1],
+        [1, 3, 0.75],
+    ]);
     const embedded = wsRecord(true);
     assert.deepEqual(Object.keys(embedded.audio), ['name', 'dur', 'mime', 'data']);
     assert.equal(embedded.audio.mime, 'audio/mpeg', 'no reported type');
@@ -67,8 +82,26 @@ test('file names: default base, the nine reserved characters, the extension by v
 test('import: conversions, fields and hints', () => {
     const cases = [
         // file text, expected notes (or null: unchanged), bpm, hint
-        ['{"notes":[[1.5,6],[1.5,-1],[2,1,-0.5]]}', [[1.5, 2, 0], [1.5, 3, 0], [2, 1, 0]], 180, '谱面已导入 · 请再导入音乐文件继续预览'],
-        ['{"bpm":0,"notes":[[1,4.7,"x"],["a",5],[3],null,"ab",[0.5,0,0.25]]}', [[0, 1, 0], [0.5, 0, 0.25], [1, 0, 0]], 180, null],
+        [
+            '{"notes":[[1.5,6],[1.5,-1],[2,1,-0.5]]}',
+            [
+                [1.5, 2, 0],
+                [1.5, 3, 0],
+                [2, 1, 0],
+            ],
+            180,
+            '谱面已导入 · 请再导入音乐文件继续预览',
+        ],
+        [
+            '{"bpm":0,"notes":[[1,4.7,"x"],["a",5],[3],null,"ab",[0.5,0,0.25]]}',
+            [
+                [0, 1, 0],
+                [0.5, 0, 0.25],
+                [1, 0, 0],
+            ],
+            180,
+            null,
+        ],
         ['{"bpm":500,"offset":"0.2","notes":[]}', [], 500, null],
         ['{"notes":{"0":[1,1]}}', null, 180, '谱面格式不对，需要 notes 数组'],
         ['null', null, 180, '谱面格式不对，需要 notes 数组'],
@@ -89,7 +122,15 @@ test('import: conversions, fields and hints', () => {
 });
 
 test('import: details replace the editor only when given, and the music is named or checked', () => {
-    const text = (extra) => JSON.stringify({ title: '星', singer: '', file: 'f', audio: { name: 'x.ogg', dur: 122.5 }, notes: [[1, 0]], ...extra });
+    const text = (extra) =>
+        JSON.stringify({
+            title: '星',
+            singer: '',
+            file: 'f',
+            audio: { name: 'x.ogg', dur: 122.5 },
+            notes: [[1, 0]],
+            ...extra,
+        });
     Object.assign(WS, { singer: '原歌手', undo: ['[]'] });
     wsImportText(text());
     assert.equal(WS.songTitle, '星');
@@ -146,7 +187,10 @@ test('peaks: 2600 bins from the first channel, normalised, later bins 0 for a sh
     wsPeaks({ getChannelData: (ch) => (ch === 0 ? samples : other) });
     assert.equal(WS.peakN, 2600);
     assert.equal(WS.peaks.length, 2600);
-    assert.deepEqual(WS.peaks.slice(0, 6).map((v) => +v.toFixed(4)), [0.1111, 0.5556, 0.2778, 1, 0.2222, 0]);
+    assert.deepEqual(
+        WS.peaks.slice(0, 6).map((v) => +v.toFixed(4)),
+        [0.1111, 0.5556, 0.2778, 1, 0.2222, 0],
+    );
     assert.ok(WS.peaks.slice(5).every((v) => v === 0));
 
     // Two samples a bin: only the first of each pair is looked at.
@@ -154,10 +198,16 @@ test('peaks: 2600 bins from the first channel, normalised, later bins 0 for a sh
     long[1] = 1;
     long[2] = 0.5;
     wsPeaks({ getChannelData: () => long });
-    assert.deepEqual(WS.peaks.slice(0, 3).map((v) => +v.toFixed(4)), [0.02, 1, 0.02]);
+    assert.deepEqual(
+        WS.peaks.slice(0, 3).map((v) => +v.toFixed(4)),
+        [0.02, 1, 0.02],
+    );
     const silent = new Float32Array(5200);
     wsPeaks({ getChannelData: () => silent });
-    assert.ok(WS.peaks.every((v) => v === 0), 'silence stays 0, no division by zero');
+    assert.ok(
+        WS.peaks.every((v) => v === 0),
+        'silence stays 0, no division by zero',
+    );
 });
 
 test('a hint is highlighted for 2200 ms, and a new hint restarts the 2200 ms', () => {

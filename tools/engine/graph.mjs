@@ -29,11 +29,16 @@ export function readGraph(dir = ENGINE_DIR) {
         const imports = [];
         const external = [];
         for (const [, spec] of src.matchAll(IMPORT)) {
-            if (spec.startsWith('.')) imports.push(normalize(join(dirname(file), spec)).split('\\').join('/'));
+            if (spec.startsWith('.'))
+                imports.push(
+                    normalize(join(dirname(file), spec))
+                        .split('\\')
+                        .join('/'),
+                );
             else external.push(spec);
         }
         const exports = [...src.matchAll(EXPORT)].map((m) => m[1]);
-        const summary = (/^\/\/ (.*)$/m.exec(raw) || [, ''])[1];
+        const summary = /^\/\/ (.*)$/m.exec(raw)?.[1] ?? '';
         graph[file] = { imports, external, exports, summary };
     }
     return graph;
