@@ -4,7 +4,7 @@ import { S } from './state.js';
 import { SETTINGS, saveSettings } from './settings.js';
 import { KEYMAP } from './keys.js';
 import { CALIB_BPM, CALIB_BEATS, CALIB_MIN_TAPS, tapError, summarize, offsetFrom, signedMs } from './calibration.js';
-import { byId, onClick, setText, releaseFocus } from './dom.js';
+import { byId, buttonById, onClick, setText, releaseFocus } from './dom.js';
 import { setMode } from './screens.js';
 import { ac, ensureAudio } from '../audio/context.js';
 import { contextTimeAt } from '../audio/clock.js';
@@ -37,7 +37,7 @@ function render() {
         text = `中位偏差 ${signedMs(median)}${lean} · 波动 ±${spread} ms`;
     }
     setText('calibResult', text);
-    const apply = byId('calibApply');
+    const apply = buttonById('calibApply');
     if (apply) apply.disabled = !enough;
 }
 
@@ -101,7 +101,8 @@ export function installCalibration(moves) {
     back = moves.back;
     window.addEventListener('keydown', onKey);
     byId('calibScreen')?.addEventListener('pointerdown', (e) => {
-        if (!e.target.closest || !e.target.closest('button')) tap(e.timeStamp);
+        const target = /** @type {Element} */ (e.target);
+        if (!target.closest('button')) tap(e.timeStamp);
     });
     onClick('calibApply', apply);
     onClick('calibRestart', restart);

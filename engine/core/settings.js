@@ -77,7 +77,10 @@ export function loadSettings() {
 export function saveSettings() {
     const { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset } = SETTINGS;
     try {
-        localStorage.setItem(SETTINGS_KEY, JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset }));
+        localStorage.setItem(
+            SETTINGS_KEY,
+            JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset }),
+        );
     } catch {
         // A failed write leaves the settings in effect for this page only.
     }
