@@ -1,5 +1,5 @@
-// The calibration's metronome: short synthesised clicks placed on the audio clock, through the
-// master bus as the music is, so they reach the ears by the same path.
+// The calibration's metronome: synthesised clicks on the audio clock, through the master bus.
+// They take the music's path to the ears, so they arrive as late as it does.
 import { ac, master, guard } from './context.js';
 
 const CLICK_LEN = 0.05;

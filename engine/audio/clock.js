@@ -1,5 +1,4 @@
-// The audio clock read at any page time, not only when a frame asks: what did the context's
-// clock say at the moment a key went down?
+// The audio clock read at any page time: what the context's clock said when a key went down.
 //
 // `currentTime` moves in steps (the audio thread renders in blocks), so a reading can be a
 // block old. `getOutputTimestamp()` pairs a context time with the page time it was heard at,

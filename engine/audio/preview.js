@@ -1,5 +1,5 @@
-// A song's preview on the select screen: its cached music from the preview point, faded in on
-// the master bus at a little over half the music's level, and faded out when the player moves on.
+// A song's preview on the select screen: its cached music from the preview point, faded in and out.
+// It plays on the master bus at a little over half the music's level.
 import { ac, master, guard } from './context.js';
 import { MUSIC_LEVEL } from './music.js';
 

@@ -1,5 +1,5 @@
-// The calibration screen: a click track with a target that swells on each beat, the player's
-// taps measured against it, and the median offered as the audio offset.
+// The calibration screen: a click track, a target that swells on each beat, the player's taps.
+// The taps' median is offered as the audio offset.
 import { S } from './state.js';
 import { SETTINGS, saveSettings } from './settings.js';
 import { KEYMAP } from './keys.js';

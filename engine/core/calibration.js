@@ -1,5 +1,4 @@
-// The calibration's rules: a click track of fixed length, each tap measured against its
-// nearest beat, and the taps summed up as a median and a spread.
+// The calibration's rules: each tap measured from its nearest beat, summed up as median and spread.
 import { OFFSET_MIN, OFFSET_MAX } from './settings.js';
 
 export const CALIB_BPM = 120;

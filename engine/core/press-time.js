@@ -1,5 +1,4 @@
-// Song time on the run clock at any moment, and the song time a press or release is judged at:
-// the moment its event happened, not the last frame's.
+// Song time at any moment, and the song time a press or release is judged at: its event's own.
 import { S } from './state.js';
 import { SETTINGS } from './settings.js';
 import { ac, t0 } from '../audio/context.js';
