@@ -43,9 +43,12 @@ const RECORD = () => {
     addEventListener('keydown', (e) => {
         const own = window.VELOXAT && 'lastPress' in window.VELOXAT;
         const frameTime = window.VELOXA.songTime;
+        const handled = performance.now();
+        // A press outside play (a page the browser reports hidden pauses the run) is not judged.
+        const playing = window.VELOXA.mode === 'playing';
         setTimeout(() => {
             const at = own ? window.VELOXAT.lastPress.at : frameTime;
-            window.__graded.push({ ts: e.timeStamp, at });
+            window.__graded.push({ ts: e.timeStamp, at, lag: handled - e.timeStamp, playing });
         });
     });
 };
@@ -61,6 +64,8 @@ try {
     await page.addInitScript(RECORD);
     await page.goto(`${h.base}/app/${PACKS[2]}/`);
     await startFixtureRun(page, [], { dur: presses * 0.15 + 10 });
+    // Presses start after the lead-in, as a chart's first note can; the skip gives the run's t0.
+    await page.waitForFunction(() => window.VELOXA.songTime >= 0, null, { timeout: 15000 });
     const t0 = await page.evaluate(() => window.__clock.skip(1));
     for (let i = 0; i < presses; i++) {
         const sent = await page.evaluate(() => performance.now());
@@ -68,17 +73,25 @@ try {
         await page.waitForTimeout(40 + Math.random() * 80);
     }
     const rows = await page.evaluate(
-        ({ t0 }) => window.__graded.map((g) => ({ err: g.at - (window.__clock.at(g.ts) - t0), at: g.at })),
+        ({ t0 }) =>
+            window.__graded
+                .filter((g) => g.playing)
+                .map((g) => ({ err: g.at - (window.__clock.at(g.ts) - t0), lag: g.lag })),
         { t0 },
     );
     const errs = rows.map((r) => r.err * 1000).sort((a, b) => a - b);
     const abs = errs.map(Math.abs).sort((a, b) => a - b);
+    const lags = rows.map((r) => r.lag).sort((a, b) => a - b);
+    // Presses that reached the page more than two frames after their stamp are held to the frame
+    // before the latest by design; their error is the part of the wait beyond that.
+    const late = rows.filter((r) => r.err > 0.002).map((r) => [ms(r.err * 1000), ms(r.lag)]);
     console.log(
         JSON.stringify(
             {
                 fps: fps || 'display',
                 queueMs: queue,
                 presses: errs.length,
+                notJudgedOutsidePlay: presses - errs.length,
                 errorMs: {
                     min: ms(errs[0]),
                     p5: ms(pct(errs, 5)),
@@ -88,6 +101,8 @@ try {
                 },
                 absErrorMs: { median: ms(pct(abs, 50)), p99: ms(pct(abs, 99)), max: ms(abs.at(-1)) },
                 within2ms: +(abs.filter((x) => x < 2).length / abs.length).toFixed(3),
+                handlingLagMs: { median: ms(pct(lags, 50)), p99: ms(pct(lags, 99)), max: ms(lags.at(-1)) },
+                lateErrorAndLagMs: late,
                 songTimeAtEnd: ms(await page.evaluate(() => window.VELOXA.songTime)),
                 pageErrors: page.errors,
                 loadAverage: loadavg().map((x) => +x.toFixed(1)),

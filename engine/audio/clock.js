@@ -40,14 +40,24 @@ function pairing(ctx, now) {
     return Math.abs(now - ts.performanceTime) <= STALE_MS ? ts : null;
 }
 
-// Context time, in seconds, at page time ms (a `performance.now()` or event time stamp).
-export function contextTimeAt(ctx, ms, now = performance.now()) {
+// A reading now, for its part in measuring the trail: taken on every frame, the trail is settled
+// by the time a run needs it.
+export function trackClock(ctx) {
+    if (ctx) contextTimeAt(ctx);
+}
+
+// Context time, in seconds, at page time ms (a `performance.now()` or an event's time stamp), or
+// at the moment of reading when ms is null. pageNow is the page clock, read right after the
+// context's: a gap measured across a pause between the two would raise the trail for long.
+export function contextTimeAt(ctx, ms = null, pageNow = () => performance.now()) {
     const read = ctx.currentTime;
+    const now = pageNow();
+    const at = ms ?? now;
     // A stopped clock reads the same at every moment.
     if (ctx.state !== 'running') return read;
     const ts = pairing(ctx, now);
-    if (!ts) return read + (ms - now) / 1000;
-    const heard = (at) => ts.contextTime + (at - ts.performanceTime) / 1000;
+    if (!ts) return read + (at - now) / 1000;
+    const heard = (t) => ts.contextTime + (t - ts.performanceTime) / 1000;
     const trail = trailOf(ctx, read - heard(now));
-    return heard(ms) + trail;
+    return heard(at) + trail;
 }

@@ -22,7 +22,7 @@ let pulseId = 0;
 // Back to the settings screen, given by the flow.
 let back = () => {};
 
-const clockNow = () => contextTimeAt(ac, performance.now());
+const clockNow = () => contextTimeAt(ac);
 
 function render() {
     const enough = taps.length >= CALIB_MIN_TAPS;

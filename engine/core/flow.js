@@ -13,6 +13,7 @@ import { finishResume } from './pause.js';
 import { showResult } from './results.js';
 import { openSettings, openAbout } from './settings-screen.js';
 import { ac, setT0, ensureAudio, closeAudio, fadeOutMaster } from '../audio/context.js';
+import { trackClock } from '../audio/clock.js';
 import { preloadSong, forgetSong, cacheSong, isCached } from '../audio/song-loader.js';
 import { startMusic, stopMusic } from '../audio/music.js';
 import { stopPreview } from '../audio/preview.js';
@@ -199,6 +200,7 @@ export function finish() {
 
 // One frame of the run before it is drawn.
 export function update(dt) {
+    trackClock(ac);
     let outcome = stepRun(dt);
     if (outcome === 'resumed') {
         finishResume();

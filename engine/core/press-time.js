@@ -8,24 +8,23 @@ import { contextTimeAt } from '../audio/clock.js';
 let frameBefore = -Infinity;
 
 // The audio clock less the run's start mark, less the audio offset: with a positive offset the
-// sound reaches the ears later, so judging and drawing wait for it by as much.
-export function songTimeAt(ms, now = performance.now()) {
-    return contextTimeAt(ac, ms, now) - t0 - SETTINGS.offset / 1000;
+// sound reaches the ears later, so judging and drawing wait for it by as much. At page time ms,
+// or now when ms is null.
+export function songTimeAt(ms = null) {
+    return contextTimeAt(ac, ms) - t0 - SETTINGS.offset / 1000;
 }
 
 // The song time of a frame being processed now.
 export function frameSongTime() {
     frameBefore = S.songTime;
-    const now = performance.now();
-    return songTimeAt(now, now);
+    return songTimeAt();
 }
 
 // The song time of an input event stamped at page time ms, kept between the frame before the
 // latest and the moment it is handled, whatever the stamp says.
 export function eventSongTime(ms) {
     if (!ac) return S.songTime;
-    const handled = performance.now();
-    const now = songTimeAt(handled, handled);
+    const now = songTimeAt();
     if (!Number.isFinite(ms)) return now;
-    return Math.min(now, Math.max(frameBefore, songTimeAt(ms, handled)));
+    return Math.min(now, Math.max(frameBefore, songTimeAt(ms)));
 }

@@ -61,16 +61,17 @@ test('presses are graded by the song time of the event, within the last two fram
     const page = await openTimed();
     // Each note alone on its lane's two seconds. Times below are relative to the note:
     // the event, the frame before it, the frame after it (null: handled before any), the grade.
+    // Window edges are tried 3 ms inside and outside: the event stamps have 0.1 ms steps.
     const cases = [
         ['95 ms late, handled after the next frame 30 ms on', 0.095, 0.075, 0.125, 'perfect'],
         ['105 ms late, handled before the next frame', 0.105, 0.085, null, 'great'],
-        ['99 ms late, handled after the next frame', 0.099, 0.06, 0.12, 'perfect'],
-        ['101 ms late', 0.101, 0.07, null, 'great'],
-        ['149 ms late, handled after the next frame', 0.149, 0.12, 0.17, 'great'],
-        ['151 ms late', 0.151, 0.12, null, 'good'],
-        ['199 ms late', 0.199, 0.17, null, 'good'],
-        ['201 ms late: nothing', 0.201, 0.17, null, null],
-        ['101 ms early, handled after the next frame', -0.101, -0.13, -0.07, 'great'],
+        ['97 ms late, handled after the next frame', 0.097, 0.06, 0.12, 'perfect'],
+        ['103 ms late', 0.103, 0.07, null, 'great'],
+        ['147 ms late, handled after the next frame', 0.147, 0.12, 0.17, 'great'],
+        ['153 ms late', 0.153, 0.12, null, 'good'],
+        ['197 ms late', 0.197, 0.17, null, 'good'],
+        ['203 ms late: nothing', 0.203, 0.17, null, null],
+        ['103 ms early, handled after the next frame', -0.103, -0.13, -0.07, 'great'],
         ['205 ms early, handled after the next frame 30 ms on: nothing', -0.205, -0.24, -0.175, null],
         ['stamped before both frames: judged at the earlier frame', -0.22, -0.19, -0.12, 'good'],
         ['stamped in the future: judged when handled', 0.3, -0.05, 0.0, 'perfect'],
@@ -142,10 +143,10 @@ test('an audio offset of +50 ms moves judging and drawing 50 ms later on the aud
         [8, 2],
     ]);
     await page.evaluate(() => window.__clock.hold());
-    // Audio-clock times: 149 ms after the note is 99 ms after it once the offset is taken off.
+    // Audio-clock times: 147 ms after the note is 97 ms after it once the offset is taken off.
     const cases = [
-        [4.149, 4.12, null, 'perfect'],
-        [6.05 - 0.101, 5.9, null, 'great'],
+        [4.147, 4.12, null, 'perfect'],
+        [6.05 - 0.103, 5.9, null, 'great'],
         [8.05, 8.02, 8.07, 'perfect'],
     ];
     for (const [i, [at, f1, f2]] of cases.entries()) {

@@ -18,11 +18,11 @@ test('the clock follows the fresh edge of the steps, at any page time', () => {
     // Frames 16.7 ms apart read the clock; their phase against the 10 ms steps wanders.
     for (let ms = 1000; ms < 2000; ms += 16.7) {
         ctx.now = ms;
-        contextTimeAt(ctx, ms, ms);
+        contextTimeAt(ctx, ms, () => ms);
     }
     ctx.now = 2003.3;
     for (const back of [0, 7, 30, 90]) {
-        const got = contextTimeAt(ctx, ctx.now - back, ctx.now);
+        const got = contextTimeAt(ctx, ctx.now - back, () => ctx.now);
         assert.ok(
             Math.abs(got - truth(ctx.now - back)) < 0.0005,
             `${back} ms back: off by ${got - truth(ctx.now - back)}`,
@@ -50,21 +50,21 @@ test('without a usable pairing the reading and the page clock are paired; a stop
     ];
     for (const [name, change, expected] of cases) {
         const c = Object.create(ctx, Object.getOwnPropertyDescriptors(change));
-        assert.ok(Math.abs(contextTimeAt(c, 1214, 1234) - expected) < 1e-9, name);
+        assert.ok(Math.abs(contextTimeAt(c, 1214, () => 1234) - expected) < 1e-9, name);
     }
 });
 
 test('a new context or a changed output path measures the trail afresh', () => {
     const a = steppingContext();
     a.ctx.now = 1000;
-    contextTimeAt(a.ctx, 1000, 1000);
+    contextTimeAt(a.ctx, 1000, () => 1000);
     // The second context's output trails by 200 ms (a wireless headset).
     const b = steppingContext();
     b.ctx.getOutputTimestamp = () => ({ contextTime: b.truth(b.ctx.now) - 0.2, performanceTime: b.ctx.now });
     let got;
     for (let ms = 1000; ms < 1500; ms += 16.7) {
         b.ctx.now = ms;
-        got = contextTimeAt(b.ctx, ms - 20, ms);
+        got = contextTimeAt(b.ctx, ms - 20, () => ms);
     }
     assert.ok(Math.abs(got - b.truth(b.ctx.now - 20)) < 0.001, `off by ${got - b.truth(b.ctx.now - 20)}`);
 });
