@@ -40,10 +40,22 @@ function pairing(ctx, now) {
     return Math.abs(now - ts.performanceTime) <= STALE_MS ? ts : null;
 }
 
-// A reading now, for its part in measuring the trail: taken on every frame, the trail is settled
-// by the time a run needs it.
+// The most a between-frames reading waits, in ms: about one audio block.
+const JITTER_MS = 12;
+let jitterTimer = null;
+
+// Readings for their part in measuring the trail, on every frame so the trail is settled by the
+// time a run needs it: one now, and one at a random moment before the next frame. Frames alone
+// can meet the audio blocks at only a few phases (60 frames against 100 blocks a second meet at
+// three) and miss the fresh edge of the steps by up to a third of a block.
 export function trackClock(ctx) {
-    if (ctx) contextTimeAt(ctx);
+    if (!ctx) return;
+    contextTimeAt(ctx);
+    if (jitterTimer !== null) return;
+    jitterTimer = setTimeout(() => {
+        jitterTimer = null;
+        if (ctx.state !== 'closed') contextTimeAt(ctx);
+    }, Math.random() * JITTER_MS);
 }
 
 // Context time, in seconds, at page time ms (a `performance.now()` or an event's time stamp), or
