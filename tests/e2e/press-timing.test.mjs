@@ -84,16 +84,20 @@ test('presses are graded by the song time of the event, within the last two fram
     );
     await page.evaluate(() => window.__clock.hold());
     const got = [];
+    // Where the frames really fell, relative to the note: a loaded machine can run one late.
+    const frames = [];
     for (const [i, [, dt, f1, f2, , kind = 'down']] of cases.entries()) {
         const n = at(i);
-        const { ms } = await stage(page, { at: n + dt, f1: n + f1, f2: f2 === null ? null : n + f2 });
+        const { ms, s1, s2 } = await stage(page, { at: n + dt, f1: n + f1, f2: f2 === null ? null : n + f2 });
         await send(page, kind, i % 4, ms);
         got.push((await notes(page))[i].res);
+        frames.push([s1 - n, s2 === null ? null : s2 - n].map((x) => x?.toFixed(3)).join(' '));
         if (kind === 'down') await keyAt(page, 'up', KEYS[i % 4], ms);
     }
     assert.deepEqual(
         got.map((res, i) => [cases[i][0], res]),
         cases.map((c) => [c[0], c[4]]),
+        `frames at ${frames.join(' | ')}`,
     );
     assert.deepEqual(page.errors, []);
 });
