@@ -7,7 +7,7 @@ import { registerHooks } from '../core/debug.js';
 let musicNode = null;
 let musicGain = null;
 
-const MUSIC_LEVEL = 0.82;
+export const MUSIC_LEVEL = 0.82;
 
 export function startMusic() {
     stopMusic();

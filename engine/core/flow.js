@@ -6,21 +6,24 @@ import { setMode, toast } from './screens.js';
 import { registerHooks } from './debug.js';
 import { saveBest } from './best.js';
 import { resetRun, stepRun, chartNotes } from './run.js';
+import { lastPress } from './judge.js';
 import { runKind, setRunKind, kindOf } from './run-kinds.js';
 import { advanceFx } from './effects.js';
 import { finishResume } from './pause.js';
 import { showResult } from './results.js';
 import { openSettings, openAbout } from './settings-screen.js';
-import { setT0, ensureAudio, closeAudio, fadeOutMaster } from '../audio/context.js';
+import { ac, setT0, ensureAudio, closeAudio, fadeOutMaster } from '../audio/context.js';
+import { trackClock } from '../audio/clock.js';
 import { forgetSong, cacheSong, isCached } from '../audio/song-loader.js';
 import { startMusic, stopMusic } from '../audio/music.js';
+import { stopPreview } from '../audio/preview.js';
 import { setEvents, setInstrument, startScheduler, stopScheduler } from '../audio/scheduler.js';
 import { stopEndMusic, startEndMusic } from '../audio/end-music.js';
 import { playEvent } from '../audio/synth.js';
 import { buildSong } from '../audio/arrangement.js';
 import { buildTutorialChart } from '../audio/tutorial.js';
 import { SONGS } from '../library/catalog.js';
-import { fillSelect } from '../library/select.js';
+import { fillSelect, previewCursor } from '../library/select.js';
 import { showTransition, clearTransTimers } from '../library/transition.js';
 import { computeLayout } from '../presentation/layout.js';
 import { WS } from '../workshop/state.js';
@@ -43,6 +46,7 @@ export function showHome() {
 }
 
 export function goHome() {
+    stopPreview();
     if (!PAGE.hub) {
         navigate(HUB_PATH);
         return;
@@ -69,6 +73,7 @@ export function openSelect() {
 
 // The five-second loading screen, then the run if the screen is still showing.
 export function startTransition(song, diff) {
+    stopPreview();
     showTransition(song, diff, () => startSongRun(song, diff));
 }
 
@@ -131,6 +136,12 @@ export function wsReenter() {
     wsShow();
 }
 
+// The select screen as it was, its song previewing again.
+function backToSelect() {
+    setMode('select');
+    previewCursor();
+}
+
 function backToWorkshop() {
     stopMusic();
     wsReenter();
@@ -146,7 +157,7 @@ const MOVES = {
         stop: () => stopMusic(),
         leave: () => (PAGE.hub && !S.song ? goHome() : openSelect()),
         quit: goHome,
-        cancel: () => setMode('select'),
+        cancel: backToSelect,
     },
     tutorial: {
         restart: startTutorial,
@@ -154,7 +165,7 @@ const MOVES = {
         stop: () => fadeOutMaster(TUTORIAL_FADE),
         leave: () => (PAGE.hub ? goHome() : openSelect()),
         quit: goHome,
-        cancel: () => setMode('select'),
+        cancel: backToSelect,
     },
     trial: {
         restart: wsTrial,
@@ -192,6 +203,7 @@ export function finish() {
 
 // One frame of the run before it is drawn.
 export function update(dt) {
+    trackClock(ac);
     let outcome = stepRun(dt);
     if (outcome === 'resumed') {
         finishResume();
@@ -214,6 +226,7 @@ export function registerFlowHooks() {
     registerHooks({
         goHome,
         finishNow: () => finish(),
+        lastPress,
         openSelect,
         startSongRun,
         startTutorial,

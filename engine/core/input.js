@@ -2,6 +2,7 @@
 import { S } from './state.js';
 import { KEYMAP } from './keys.js';
 import { hitLane, releaseLane } from './judge.js';
+import { eventSongTime } from './press-time.js';
 import { togglePause } from './pause.js';
 import { canvas, fieldX, laneW } from '../presentation/layout.js';
 
@@ -28,14 +29,14 @@ export function onKeyDown(e) {
     e.preventDefault();
     if (e.repeat) return;
     S.press[lane] = true;
-    hitLane(lane);
+    hitLane(lane, eventSongTime(e.timeStamp));
 }
 
 export function onKeyUp(e) {
     const lane = KEYMAP[e.code];
     if (lane === undefined) return;
     S.press[lane] = false;
-    releaseLane(lane);
+    releaseLane(lane, eventSongTime(e.timeStamp));
 }
 
 export const laneAt = (x) => Math.floor((x - fieldX) / laneW);
@@ -51,7 +52,7 @@ export function onPointerDown(e) {
     }
     pointerLane.set(e.pointerId, lane);
     S.press[lane] = true;
-    hitLane(lane);
+    hitLane(lane, eventSongTime(e.timeStamp));
 }
 
 export function onPointerUp(e) {
@@ -59,7 +60,7 @@ export function onPointerUp(e) {
     if (lane === undefined) return;
     pointerLane.delete(e.pointerId);
     S.press[lane] = false;
-    releaseLane(lane);
+    releaseLane(lane, eventSongTime(e.timeStamp));
 }
 
 // Esc in the other modes: moves given by the flow, by mode.

@@ -77,18 +77,23 @@ export function nearestNote(lane, st) {
     return best && bestD <= WIN.good + EPS ? best : null;
 }
 
-export function hitLane(lane) {
+// The latest press the game judged: its lane and the song time it was judged at.
+export const lastPress = { lane: -1, at: null };
+
+// st: the song time of the press, the last frame's unless the input says when it happened.
+export function hitLane(lane, st = S.songTime) {
     if (S.auto) return;
-    const st = S.songTime;
+    lastPress.lane = lane;
+    lastPress.at = st;
     const note = nearestNote(lane, st);
     if (!note) return;
     const grade = gradeFor(Math.abs(st - note.t));
     judgeHead(note, grade);
 }
 
-export function releaseLane(lane) {
+export function releaseLane(lane, st = S.songTime) {
     if (S.auto) return;
     for (const n of S.notes) {
-        if (n.lane === lane && n.holding && S.songTime < n.end - HOLD_TOL - EPS) breakHold(n);
+        if (n.lane === lane && n.holding && st < n.end - HOLD_TOL - EPS) breakHold(n);
     }
 }

@@ -2,7 +2,8 @@
 import { S, WIN, CHORD_WIN, CHORD_CAP, DEFAULT_RUN_LEN, DEFAULT_BEAT, zeroCounts, noPress } from './state.js';
 import { judgeHead, completeHold, EPS } from './judge.js';
 import { kindOf } from './run-kinds.js';
-import { ac, t0 } from '../audio/context.js';
+import { frameSongTime } from './press-time.js';
+import { ac } from '../audio/context.js';
 
 export function chartNotes(list) {
     return (list || []).map((c) => {
@@ -87,7 +88,7 @@ export function stepRun(dt) {
         return S.resumeCd <= 0 ? 'resumed' : null;
     }
     if (S.mode !== 'playing' || !ac) return null;
-    S.songTime = ac.currentTime - t0;
+    S.songTime = frameSongTime();
     if (S.auto && !S.finished) autoplay(S.songTime);
     tailsAndMisses(S.songTime);
     return !S.finished && S.songTime > kindOf().endsAt() ? 'ended' : null;

@@ -10,6 +10,7 @@ const SCREEN_IDS = {
     pause: 'pauseScreen',
     result: 'resultScreen',
     settings: 'settingsScreen',
+    calib: 'calibScreen',
     about: 'aboutScreen',
     ws: 'wsScreen',
 };
@@ -24,6 +25,7 @@ const MODE_SCREEN = {
     paused: 'pause',
     result: 'result',
     settings: 'settings',
+    calibrate: 'calib',
     about: 'about',
     workshop: 'ws',
 };

@@ -1,9 +1,10 @@
 // The settings screen (sliders, pickers, toggles, key grid) and the About screen.
 import { S } from './state.js';
-import { SETTINGS, ABOUT, saveSettings, round2 } from './settings.js';
+import { SETTINGS, ABOUT, OFFSET_MIN, OFFSET_MAX, saveSettings, round2 } from './settings.js';
+import { signedMs } from './calibration.js';
 import { keyLabel } from './keys.js';
 import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
-import { byId, inputById, linkById, elementsOf, releaseFocus } from './dom.js';
+import { byId, inputById, linkById, elementsOf, onClick, setText, releaseFocus } from './dom.js';
 import { setMode } from './screens.js';
 import { ensureAudio } from '../audio/context.js';
 import { playHit } from '../audio/hits.js';
@@ -51,6 +52,9 @@ export function syncSettingsUI() {
     if (speed) speed.value = String(SETTINGS.speed);
     const speedVal = byId('speedVal');
     if (speedVal) speedVal.textContent = `${SETTINGS.speed.toFixed(2)}x`;
+    const offset = inputById('offsetRange');
+    if (offset) offset.value = String(SETTINGS.offset);
+    setText('offsetVal', signedMs(SETTINGS.offset));
     const vol = inputById('hitRange');
     if (vol) vol.value = String(SETTINGS.hitVol);
     const volVal = byId('hitVal');
@@ -74,6 +78,13 @@ function onSpeedInput(e) {
     SETTINGS.speed = v;
     S.speed = v;
     computeLayout();
+    syncSettingsUI();
+}
+
+function onOffsetInput(e) {
+    const v = parseInt(e.target.value, 10);
+    if (Number.isNaN(v)) return;
+    SETTINGS.offset = clamp(v, OFFSET_MIN, OFFSET_MAX);
     syncSettingsUI();
 }
 
@@ -149,13 +160,17 @@ function on(id, type, fn) {
     byId(id)?.addEventListener(type, fn);
 }
 
-// home shows the home screen as it is; goHome also ends what runs.
-export function installSettingsScreen({ home, goHome }) {
+// home shows the home screen as it is; goHome also ends what runs; calibrate opens the
+// calibration screen.
+export function installSettingsScreen({ home, goHome, calibrate }) {
     setRebindListener(syncKeysUI);
     window.addEventListener('keydown', onCaptureKey, true);
     fillAbout();
     on('speedRange', 'input', onSpeedInput);
     on('speedRange', 'change', saveSettings);
+    on('offsetRange', 'input', onOffsetInput);
+    on('offsetRange', 'change', saveSettings);
+    onClick('btnCalib', () => closeSettings(calibrate));
     on('hitRange', 'input', onVolumeInput);
     on('hitRange', 'change', saveSettings);
     for (const b of elementsOf('.hpick[data-h]')) {

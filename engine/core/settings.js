@@ -22,10 +22,15 @@ function defaults() {
         hitSet: 'none',
         endSet: 'none',
         keys: [...DEFAULT_KEYS],
+        offset: 0,
     };
 }
 
 export const SETTINGS = defaults();
+
+// The audio offset in milliseconds: positive when the sound reaches the ears late.
+export const OFFSET_MIN = -300;
+export const OFFSET_MAX = 300;
 
 // Speed and volume are kept to two decimals, as loaded and as set by the sliders.
 export const round2 = (x) => Math.round(x * 100) / 100;
@@ -63,6 +68,8 @@ function applyStored(rec) {
     if (rec.endSet) SETTINGS.endSet = isKeyOf(END_MAP, rec.endSet) ? rec.endSet : 'none';
     if (typeof rec.chordHint === 'boolean') SETTINGS.chordHint = rec.chordHint;
     if (validKeys(rec.keys)) SETTINGS.keys = [...rec.keys];
+    // Whole milliseconds; a record from before the offset existed has none and keeps 0.
+    if (inRange(rec.offset, OFFSET_MIN, OFFSET_MAX)) SETTINGS.offset = Math.round(rec.offset);
 }
 
 export function loadSettings() {
@@ -75,9 +82,12 @@ export function loadSettings() {
 }
 
 export function saveSettings() {
-    const { speed, auto, chordHint, hitVol, hitSet, endSet, keys } = SETTINGS;
+    const { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset } = SETTINGS;
     try {
-        localStorage.setItem(SETTINGS_KEY, JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys }));
+        localStorage.setItem(
+            SETTINGS_KEY,
+            JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset }),
+        );
     } catch {
         // A failed write leaves the settings in effect for this page only.
     }

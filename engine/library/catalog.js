@@ -25,12 +25,16 @@ function songEntry(e, blockText) {
     song.bpm = e.bpm;
     if (e.bpmShow !== undefined) song.bpmShow = e.bpmShow;
     song.dur = e.dur;
+    if (Number.isFinite(e.preview)) song.preview = e.preview;
     song.beatOff = e.beatOff || 0;
     song.lv = e.lv;
     song.audio = e.audio;
     song.charts = readChart(blockText(e.block));
     return song;
 }
+
+// Where a song's preview starts, in seconds: its chorus or drop, or 40 % in without one.
+export const previewPoint = (song) => song.preview ?? 0.4 * song.dur;
 
 export function sortSongs() {
     SONGS.sort(cmpTitle);

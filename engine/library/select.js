@@ -6,7 +6,8 @@ import { getBest } from '../core/best.js';
 import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/grades.js';
 import { registerHooks } from '../core/debug.js';
 import { preloadSong, isCached, loadState, onLoadState } from '../audio/song-loader.js';
-import { SONGS, sortSongs } from './catalog.js';
+import { startPreview, stopPreview } from '../audio/preview.js';
+import { SONGS, sortSongs, previewPoint } from './catalog.js';
 import { SORT_MODES, sortMode, sel, VIEW, refreshView, changeSortMode } from './sort.js';
 
 const DIFFS = [
@@ -185,12 +186,21 @@ export function renderSelect() {
     renderPanel(song);
 }
 
+// The cursor's song loads and, once its music is ready, previews while the cursor stays on it.
+export function previewCursor() {
+    const song = VIEW[sel.idx];
+    if (!song) return;
+    preloadSong(song, (err, buf) => {
+        if (!err && S.mode === 'select' && VIEW[sel.idx] === song) startPreview(buf, previewPoint(song));
+    });
+}
+
 // The list as it is now, its cursor's music loading.
 export function fillSelect() {
     refreshView();
     drawSortBar();
     renderSelect();
-    if (VIEW.length) preloadSong(VIEW[sel.idx]);
+    previewCursor();
 }
 
 export function beginSong() {
@@ -208,9 +218,10 @@ export function beginSong() {
 
 function pickRow(i) {
     if (i === sel.idx || !VIEW[i]) return;
+    stopPreview();
     sel.idx = i;
     renderSelect();
-    preloadSong(VIEW[i]);
+    previewCursor();
 }
 
 function pickDiff(d) {
@@ -218,8 +229,9 @@ function pickDiff(d) {
     sel.diff = d;
     if (sortMode === 'level') refreshView();
     renderSelect();
-    const now = VIEW[sel.idx];
-    if (now && now !== before) preloadSong(now);
+    if (VIEW[sel.idx] === before) return;
+    stopPreview();
+    previewCursor();
 }
 
 function pickSort(id) {

@@ -11,6 +11,7 @@ const OVERLAYS = [
     'pauseScreen',
     'resultScreen',
     'settingsScreen',
+    'calibScreen',
     'aboutScreen',
     'wsScreen',
 ];
@@ -39,7 +40,7 @@ describe('hub page', () => {
         await screenshot(page, 'hub-home');
     });
 
-    test('body holds canvas, the nine overlays in order, pause button, toast, then one script', async () => {
+    test('body holds canvas, the ten overlays in order, pause button, toast, then one script', async () => {
         const page = await h.open(`/app/${HUB}/`);
         assert.deepEqual(await bodyOrder(page), ['game', ...OVERLAYS, 'pauseBtn', 'toast', 'script:']);
     });

@@ -68,6 +68,7 @@ test('settings survive a reload and reach a pack page', async () => {
         hitSet: 'ice',
         endSet: 'none',
         keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
+        offset: 0,
     });
     await page.click('#setBack');
     assert.equal(await state(page, 'mode'), 'home');

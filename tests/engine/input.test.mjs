@@ -14,6 +14,7 @@ const { chartNotes } = await import('../../engine/core/run.js');
 const { beginRun } = await import('../../engine/core/flow.js');
 const { SETTINGS } = await import('../../engine/core/settings.js');
 const { rebuildKeymap } = await import('../../engine/core/keys.js');
+const audio = await import('../../engine/audio/context.js');
 
 installLayout();
 resize();
@@ -42,6 +43,8 @@ beforeEach(() => {
         'song',
         { id: 's', dur: 60, bpm: 120 },
     );
+    // Presses read the audio clock: it stands at song time 0.
+    audio.setT0(audio.ac.currentTime);
     S.songTime = 0;
 });
 

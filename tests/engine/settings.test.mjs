@@ -15,6 +15,7 @@ const DEFAULTS = {
     hitSet: 'none',
     endSet: 'none',
     keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
+    offset: 0,
 };
 
 function loadFrom(text) {
@@ -64,10 +65,21 @@ const CASES = [
         '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}',
         { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] },
     ],
+    ['offset in milliseconds', '{"offset":50}', { offset: 50 }],
+    ['offset at both ends', '{"offset":-300}', { offset: -300 }],
+    ['offset rounded to whole milliseconds', '{"offset":12.6}', { offset: 13 }],
+    ['offset above range', '{"offset":301}', {}],
+    ['offset as text', '{"offset":"50"}', {}],
+    ['offset null', '{"offset":null}', {}],
     [
         'bad fields fall back alone',
-        '{"speed":9,"hitVol":0.3,"hitSet":"ice","keys":["KeyA"],"chordHint":true}',
+        '{"speed":9,"hitVol":0.3,"hitSet":"ice","keys":["KeyA"],"chordHint":true,"offset":-400}',
         { hitVol: 0.3, hitSet: 'ice', chordHint: true },
+    ],
+    [
+        'a record from before the offset existed',
+        '{"speed":1.5,"auto":false,"chordHint":false,"hitVol":0.8,"hitSet":"air","endSet":"none","keys":["KeyD","KeyF","KeyJ","KeyK"]}',
+        { speed: 1.5, hitSet: 'air' },
     ],
 ];
 
@@ -99,6 +111,7 @@ test('unreadable storage gives the defaults and a failed save is silent', () => 
 test('saveSettings writes the whole record in field order and it loads back', () => {
     loadFrom('{"keys":["KeyA","KeyS","KeyL","Semicolon"],"hitSet":"milthm","speed":1.5}');
     SETTINGS.auto = true;
+    SETTINGS.offset = -42;
     saveSettings();
     const text = localStorage.getItem(SETTINGS_KEY);
     assert.deepEqual(Object.keys(JSON.parse(text)), [
@@ -109,6 +122,7 @@ test('saveSettings writes the whole record in field order and it loads back', ()
         'hitSet',
         'endSet',
         'keys',
+        'offset',
     ]);
     const saved = { ...SETTINGS, keys: [...SETTINGS.keys] };
     assert.deepEqual(loadFrom(text), saved);

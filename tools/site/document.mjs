@@ -4,7 +4,18 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 // Overlay screens in document order.
-export const SCREENS = ['home', 'select', 'trans', 'guide', 'pause', 'result', 'settings', 'about', 'workshop'];
+export const SCREENS = [
+    'home',
+    'select',
+    'trans',
+    'guide',
+    'pause',
+    'result',
+    'settings',
+    'calibrate',
+    'about',
+    'workshop',
+];
 
 // Style sources in cascade order: tokens and frame first, screen sheets after, the responsive
 // rules late so they override, and the hidden rule last.
@@ -19,6 +30,7 @@ export const STYLES = [
     'result.css',
     'pause.css',
     'settings.css',
+    'calibrate.css',
     'workshop.css',
     'toast.css',
     'responsive.css',

@@ -1,0 +1,104 @@
+// The audio offset: its settings row and the calibration screen, tapped at known event times
+// against the click track on a clock the test knows exactly.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness, HUB, waitForBoot, state, visibleOverlays } from './harness.mjs';
+import { installClock, pressAt, pointerAt } from './clock-harness.mjs';
+
+const SETTINGS_KEY = 'veloxa.settings.v1';
+const KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
+
+let h;
+before(async () => {
+    h = await startHarness();
+});
+after(() => h?.close());
+
+const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) || 'null'), SETTINGS_KEY);
+
+async function openCalibration(page) {
+    const before = await page.evaluate(() => window.__clock.starts.length);
+    await page.click('#btnCalib');
+    assert.deepEqual(await visibleOverlays(page), ['calibScreen']);
+    // The clicks are the sources started from here on, one beat apart.
+    const beats = await page
+        .waitForFunction((n) => {
+            const whens = [...new Set(window.__clock.starts.slice(n).map((s) => s.when))].sort((a, b) => a - b);
+            return whens.length >= 16 && whens;
+        }, before)
+        .then((r) => r.jsonValue());
+    return beats;
+}
+
+// Taps stamped at beat i + delta ms, each sent a little after its moment; a pointer tap on the
+// screen beside the card counts like a key.
+async function tapBeats(page, beats, deltas, pointerAtIndex = -1) {
+    for (const [i, d] of deltas.entries()) {
+        const ms = await page.evaluate(
+            async ({ c, d }) => {
+                const at = window.__clock.pageAt(c + d / 1000);
+                await window.__clock.until(at + 12);
+                return at;
+            },
+            { c: beats[i + 1], d },
+        );
+        if (i === pointerAtIndex) await pointerAt(page, 60, 680, ms);
+        else await pressAt(page, KEYS[i % 4], ms);
+    }
+}
+
+const result = (page) =>
+    page.evaluate(() => ({
+        text: document.getElementById('calibResult').textContent,
+        apply: !document.getElementById('calibApply').disabled,
+    }));
+
+test('calibration: a steady click track, the median and spread of the taps, applied as the offset', async () => {
+    const page = await h.newPage();
+    await installClock(page);
+    await page.goto(`${h.base}/app/${HUB}/`);
+    await waitForBoot(page);
+    await page.click('#btnSettings');
+    assert.equal(await page.textContent('#offsetVal'), '+0 ms');
+
+    const beats = await openCalibration(page);
+    assert.equal(beats.length, 16);
+    const gaps = beats.slice(1).map((b, i) => b - beats[i]);
+    assert.ok(
+        gaps.every((g) => Math.abs(g - 0.5) < 1e-6),
+        `120 bpm: ${gaps}`,
+    );
+    assert.equal(await state(page, 'mode'), 'calibrate');
+
+    // A stray tap far before the first beat is not counted.
+    const stray = await page.evaluate((c) => window.__clock.pageAt(c - 0.4), beats[0]);
+    await page.evaluate((ms) => window.__clock.until(ms + 5), stray);
+    await pressAt(page, 'KeyD', stray);
+    // Median 51 with both middle taps on it, so a tenth of a millisecond either way rounds the same.
+    const deltas = [48, 51, 40, 61, 55, 45, 58, 51];
+    await tapBeats(page, beats, deltas.slice(0, 7), 3);
+    assert.deepEqual(await result(page), { text: '', apply: false }, 'seven taps give no result yet');
+    await tapBeats(page, beats.slice(7), deltas.slice(7));
+    const r = await result(page);
+    assert.equal(r.apply, true);
+    assert.match(r.text, /\+51 ms/);
+    assert.match(r.text, /偏晚/);
+    assert.match(r.text, /±6 ms/);
+
+    await page.click('#calibApply');
+    assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
+    assert.equal(await state(page, 'mode'), 'settings');
+    assert.equal(await page.textContent('#offsetVal'), '+51 ms');
+    assert.equal((await stored(page)).offset, 51);
+
+    // Esc leaves a finished calibration without touching the offset.
+    const again = await openCalibration(page);
+    await tapBeats(page, again, [-20, -25, -18, -22, -30, -15, -21, -19]);
+    assert.match((await result(page)).text, /-2[01] ms/);
+    assert.match((await result(page)).text, /偏早/);
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
+    assert.equal(await page.textContent('#offsetVal'), '+51 ms');
+    assert.equal((await stored(page)).offset, 51);
+    assert.deepEqual(page.errors, []);
+});
