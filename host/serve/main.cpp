@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr auto headerLimit = std::chrono::seconds(10);
+constexpr veloxa::server::Timeouts timeouts{.header = std::chrono::seconds(10),
+                                            .stall = std::chrono::seconds(60)};
 
 std::optional<std::uint16_t> parsePort(std::string_view text) {
     std::uint16_t port = 0;
@@ -44,8 +45,7 @@ int main(int argc, char** argv) {
         std::cerr << "veloxa-serve: cannot listen on 127.0.0.1:" << *port << "\n";
         return 1;
     }
-    veloxa::server::SiteServer server(std::move(*listener), veloxa::site::makeHandler(),
-                                      headerLimit);
+    veloxa::server::SiteServer server(std::move(*listener), veloxa::site::makeHandler(), timeouts);
     server.start();
     std::cout << "listening on http://127.0.0.1:" << *port << "/" << std::endl;
 

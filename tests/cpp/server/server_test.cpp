@@ -177,7 +177,7 @@ TEST(SiteServer, ServesManyClientsAtOnce) {
         client.join();
     EXPECT_EQ(good, 8 * 25);
 
-    ASSERT_TRUE(stuck.send("TP/1.1\r\n\r\n"));
+    ASSERT_TRUE(stuck.send("TP/1.1\r\nHost: x\r\n\r\n"));
     auto page = stuck.readReply();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body, fixtureFile("app/app_17knkhdw4f8/index.html"));
@@ -225,7 +225,8 @@ TEST(Listener, ASecondListenerOnTheSamePortFails) {
     EXPECT_FALSE(veloxa::server::openListener(port));
 
     {
-        veloxa::server::SiteServer server(std::move(*first), fixtureHandler(), 5s);
+        veloxa::server::SiteServer server(std::move(*first), fixtureHandler(),
+                                          {.header = 5s, .stall = 5s});
         server.start();
         EXPECT_FALSE(veloxa::server::openListener(port));
         // The server closes this connection itself, leaving it in TIME_WAIT on the port.

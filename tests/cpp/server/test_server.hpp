@@ -10,16 +10,18 @@
 
 struct TestServer {
     explicit TestServer(veloxa::site::Handler handler,
-                        std::chrono::milliseconds headerLimit = std::chrono::seconds(5))
-        : TestServer(veloxa::server::openListener(0).value(), std::move(handler), headerLimit) {}
+                        std::chrono::milliseconds headerLimit = std::chrono::seconds(5),
+                        std::chrono::milliseconds stallLimit = std::chrono::seconds(60))
+        : TestServer(veloxa::server::openListener(0).value(), std::move(handler),
+                     {.header = headerLimit, .stall = stallLimit}) {}
 
     std::uint16_t port;
     veloxa::server::SiteServer server;
 
   private:
     TestServer(veloxa::server::Listener listener, veloxa::site::Handler handler,
-               std::chrono::milliseconds headerLimit)
-        : port(listener.port()), server(std::move(listener), std::move(handler), headerLimit) {
+               veloxa::server::Timeouts timeouts)
+        : port(listener.port()), server(std::move(listener), std::move(handler), timeouts) {
         server.start();
     }
 };
