@@ -13,31 +13,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using veloxa::site::Response;
-
-// Larger than loopback socket buffers can hold, so a write is still in progress while the
-// client holds back.
-const std::string& bigBody() {
-    static const std::string body = [] {
-        std::string bytes(16 << 20, '\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
-        return bytes;
-    }();
-    return body;
-}
-
-// The fixture site, plus /big answering with bigBody().
-veloxa::site::Handler fixtureWithBigFile() {
-    return [site = fixtureHandler()](std::string_view path) {
-        return path == "/big" ? Response{200, {}, bigBody()} : site(path);
-    };
-}
-
-std::string get(std::string_view path, std::string_view extra = "") {
-    return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\n" + std::string(extra) + "\r\n";
-}
-
 TEST(SiteServer, KeepsAConnectionAliveAcrossRequests) {
     TestServer t(fixtureHandler());
     Connection c(t.port);

@@ -7,6 +7,8 @@
 #include "site/handler.hpp"
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 struct TestServer {
     explicit TestServer(veloxa::site::Handler handler,
@@ -28,4 +30,27 @@ struct TestServer {
 
 inline veloxa::site::Handler fixtureHandler() {
     return veloxa::site::makeHandler(veloxa::embed::fixtureTree());
+}
+
+// Larger than loopback socket buffers can hold, so a write is still in progress while the
+// client holds back.
+inline const std::string& bigBody() {
+    static const std::string body = [] {
+        std::string bytes(16 << 20, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+        return bytes;
+    }();
+    return body;
+}
+
+// The fixture site, plus /big answering with bigBody().
+inline veloxa::site::Handler fixtureWithBigFile() {
+    return [site = fixtureHandler()](std::string_view path) {
+        return path == "/big" ? veloxa::site::Response{200, {}, bigBody()} : site(path);
+    };
+}
+
+inline std::string get(std::string_view path, std::string_view extra = "") {
+    return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\n" + std::string(extra) + "\r\n";
 }
