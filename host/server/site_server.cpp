@@ -267,6 +267,10 @@ void SiteServer::start() {
     server.acceptThread = std::thread([&acceptIo] { acceptIo.run(); });
 }
 
+std::size_t SiteServer::servingThreads() const {
+    return state_->loops.size();
+}
+
 void SiteServer::close() {
     ServerState& server = *state_;
     tcp::acceptor& acceptor = server.listener.state().acceptor;

@@ -31,6 +31,9 @@ class SiteServer {
     // threads until close(). Call once.
     void start();
 
+    // How many threads serve connections (besides the one that accepts them).
+    std::size_t servingThreads() const;
+
     // Closes the listener and every open connection at once, cutting transfers in flight, and
     // waits for the serving threads to end. Safe to call more than once.
     void close();
