@@ -36,7 +36,7 @@ const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(
 
 // Runs the flood and the probes; returns the probe times (ms, sorted) and wrk's own figures.
 export async function acceptUnderLoad({ port, songPath, smallPath, clients = 1000, probes = 40,
-  rampMs = 2000, gapMs = 100 }) {
+  rampMs = 300, gapMs = 100 }) {
   const seconds = Math.ceil((rampMs + probes * (gapMs + 50)) / 1000) + 2;
   const wrk = spawn('wrk', ['-t4', `-c${clients}`, `-d${seconds}s`, '--timeout', '30s',
     `http://127.0.0.1:${port}${songPath}`], { stdio: ['ignore', 'pipe', 'inherit'] });

@@ -8,7 +8,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -106,7 +105,7 @@ TEST(Acceptor, AcceptsWhileEveryServingLoopIsBusy) {
     HeldHandler held;
     TestServer t(held.handler());
     // Connections go to the loops in turn, so this many held requests occupy all of them.
-    const int loops = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int loops = static_cast<int>(t.server.servingThreads());
     std::vector<std::unique_ptr<Connection>> holders;
     for (int i = 0; i < loops; ++i) {
         holders.push_back(std::make_unique<Connection>(t.port));

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the C++ tests (server, host, foundry) with AddressSanitizer and UndefinedBehavior-
+# Sanitizer into build/sanitize/ and runs them there; the first report of either fails its
+# test. The foundry that generates the content those tests read is built the same way, so a
+# content build runs under the sanitizers too. Extra arguments go to ctest, e.g.
+#   bash scripts/sanitize.sh -R 'SiteServer|Http11'
+# VELOXA_JOBS sets the build and test parallelism (default 3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/node_path.sh
+
+jobs="${VELOXA_JOBS:-3}"
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build/sanitize -j "$jobs" --target \
+  veloxa_server_tests veloxa_host_tests veloxa_content_tests veloxa_music_tests
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" "$@"
