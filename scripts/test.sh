@@ -12,7 +12,7 @@ run() {
   shift
   "$@" || status=1
 }
-run "C++ format (clang-format)" bash scripts/check_format.sh
+run "C++ format (clang-format)" bash scripts/check-cpp.sh
 run "C++ (ctest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
 run "engine (node:test)" node --test tests/engine/
 run "browser (Playwright, Chromium)" node --test --test-concurrency=1 tests/e2e/

@@ -1,7 +1,7 @@
-// veloxa-serve [--root DIR] PORT: serves the site on 127.0.0.1:PORT with the game's own handler
-// and server, without a window, until SIGINT or SIGTERM. The site is the one embedded in this
-// executable, or with --root the folder DIR, read afresh at every request (for development:
-// rebuild the site and reload the page).
+// veloxa-serve [--root DIR] PORT (in either order): serves the site on 127.0.0.1:PORT with the
+// game's own handler and server, without a window, until SIGINT or SIGTERM. The site is the one
+// embedded in this executable, or with --root the folder DIR, read afresh at every request (for
+// development: rebuild the site and reload the page).
 #include "server/listener.hpp"
 #include "server/site_server.hpp"
 #include "site/folder_tree.hpp"
@@ -34,10 +34,17 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 
 int main(int argc, char** argv) {
     std::optional<std::filesystem::path> root;
-    if (argc == 4 && std::string_view(argv[1]) == "--root")
-        root = argv[2];
-    auto port = argc == (root ? 4 : 2) ? parsePort(argv[argc - 1]) : std::nullopt;
-    if (!port) {
+    std::optional<std::uint16_t> port;
+    bool understood = true;
+    for (int i = 1; i < argc && understood; ++i) {
+        if (std::string_view(argv[i]) == "--root" && i + 1 < argc && !root)
+            root = argv[++i];
+        else if (!port)
+            understood = (port = parsePort(argv[i])).has_value();
+        else
+            understood = false;
+    }
+    if (!understood || !port) {
         std::cerr << "usage: veloxa-serve [--root DIR] PORT\n";
         return 2;
     }
