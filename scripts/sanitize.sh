@@ -17,6 +17,10 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/sanitize -j "$jobs" --target \
   veloxa_server_tests veloxa_host_tests veloxa_content_tests veloxa_music_tests
 
+# A temporary folder of its own: some tests write fixed names under it, and other builds on the
+# machine may be running the same tests at the same time.
+export TMPDIR="$PWD/build/sanitize/tmp"
+mkdir -p "$TMPDIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" "$@"

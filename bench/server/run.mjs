@@ -222,7 +222,7 @@ wrk with min(4, connections) threads, ${opts.duration} per run, median of ${opts
 |---|---|---|---|---|---|---|
 ${table.join('\n')}
 
-A new connection while ${FLOOD_CLIENTS} clients download the song file (${opts.probes} probes, 100 ms apart, the first one 0.3 s after the flood starts, while its clients are still being accepted), from connect() to the last byte of the small file, in ms:
+A new connection while ${FLOOD_CLIENTS} clients download the song file (${opts.probes} probes, 100 ms apart, the first one 0.3 s after the flood starts), from connect() to the last byte of the small file, in ms:
 
 | Server | median | 90th percentile | max | failed probes | flood throughput (wrk) |
 |---|---|---|---|---|---|

@@ -93,11 +93,10 @@ http::response<http::string_body> refusal(http::status status) {
 }
 
 // Reads one request header into the parser, under the deadline already set on the stream.
-// Bytes already there are taken at once: each wait costs a round of the serving loop, which
-// under load is milliseconds.
 // Gives the status to refuse the request with (a header past the size limit, a malformed or
 // folded one); sets ec instead when the connection should just end (the peer closing, the
-// deadline passing).
+// deadline passing). Bytes already there are taken at once: each wait costs a round of the
+// serving loop, which under load is milliseconds.
 asio::awaitable<std::optional<http::status>> readHeader(beast::tcp_stream& stream,
                                                         beast::flat_buffer& buffer,
                                                         RequestParser& parser,
@@ -223,6 +222,9 @@ asio::awaitable<void> session(const ServerState& server, ServingLoop& loop, tcp:
         co_await writeResponse(stream, response, server.timeouts.stall, ec);
         if (ec || !response.keep_alive())
             break;
+        // The next request may be here already and served without a wait; the loop's other
+        // connections get their turn first.
+        co_await asio::post(stream.get_executor(), noThrow);
     }
     stream.socket().shutdown(tcp::socket::shutdown_send, ec);
 }
