@@ -2,7 +2,8 @@
 # Builds the C++ tests (server, host, foundry) with AddressSanitizer and UndefinedBehavior-
 # Sanitizer into build/sanitize/ and runs them there; the first report of either fails its
 # test. The foundry that generates the content those tests read is built the same way, so a
-# content build runs under the sanitizers too. Extra arguments go to ctest, e.g.
+# content build runs under the sanitizers too. Extra arguments go to ctest (and skip the
+# determinism test), e.g.
 #   bash scripts/sanitize.sh -R 'SiteServer|Http11'
 # VELOXA_JOBS sets the build and test parallelism (default 3).
 set -euo pipefail
@@ -23,4 +24,11 @@ export TMPDIR="$PWD/build/sanitize/tmp"
 mkdir -p "$TMPDIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs" "$@"
+# The determinism test builds all content a second time, which under the sanitizers outlasts
+# its ctest time limit (300 s); it runs on its own after the others, without one.
+status=0
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E '^Determinism\.' "$@" || status=1
+if [ $# -eq 0 ]; then
+  build/sanitize/veloxa_music_tests --gtest_filter='Determinism.*' || status=1
+fi
+exit $status

@@ -6,8 +6,8 @@ namespace veloxa::server {
 
 namespace {
 
-// How often progress is looked at: a stalled connection is closed between one and one and a
-// quarter limits after the peer last took a byte.
+// How often progress is looked at: a stalled connection is closed at least one limit and less
+// than one and a half after the peer last took a byte.
 constexpr int checksPerLimit = 4;
 
 std::int64_t queued(boost::asio::ip::tcp::socket& socket) {
