@@ -12,6 +12,7 @@ run() {
   shift
   "$@" || status=1
 }
+run "C++ format (clang-format)" bash scripts/check-cpp.sh
 run "JS format, lint, types" bash scripts/check-js.sh
 run "C++ (ctest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
 run "engine (node:test)" node --test tests/engine/

@@ -21,6 +21,8 @@ namespace {
 constexpr std::uint16_t listenPort = 47821;
 constexpr auto headerReadLimit = std::chrono::seconds(10);
 const char* const siteOrigin = "http://127.0.0.1:47821";
+// A request body or a response that stops moving for this long ends its connection.
+constexpr auto stallLimit = std::chrono::seconds(60);
 const char* const startPage = "http://127.0.0.1:47821/app/app_17knc8yw5v7/";
 
 } // namespace
@@ -38,7 +40,8 @@ int main() {
     // Declared before the server so that, on every way out, the window is destroyed last.
     std::unique_ptr<window::Window> gameWindow;
 
-    server::SiteServer siteServer(std::move(*listener), site::makeHandler(), headerReadLimit);
+    server::SiteServer siteServer(std::move(*listener), site::makeHandler(),
+                                  {.header = headerReadLimit, .stall = stallLimit});
     siteServer.start();
 
     platform::setEnvironmentValue(app::browserArgumentsVariable, app::browserArguments);

@@ -8,7 +8,7 @@
 namespace veloxa::embed {
 
 Tree::Tree(std::span<const char> index, std::span<const char> blob) {
-    entries_.emplace("", Entry{EntryKind::directory, {}});
+    entries_.emplace("", directoryEntry());
     std::size_t at = 0;
     while (at < index.size()) {
         RecordHead head;
@@ -22,8 +22,8 @@ Tree::Tree(std::span<const char> index, std::span<const char> blob) {
         std::string path(index.data() + at, head.pathSize);
         at += head.pathSize;
         Entry entry = static_cast<RecordKind>(head.kind) == RecordKind::directory
-                          ? Entry{EntryKind::directory, {}}
-                          : Entry{EntryKind::file, {blob.data() + head.offset, head.size}};
+                          ? directoryEntry()
+                          : fileEntry({blob.data() + head.offset, head.size});
         entries_.emplace(std::move(path), entry);
     }
 }

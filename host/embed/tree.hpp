@@ -1,6 +1,8 @@
 // A read-only file tree packed into the executable at build time.
 #pragma once
 
+#include "embed/file_tree.hpp"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,20 +10,12 @@
 
 namespace veloxa::embed {
 
-enum class EntryKind { absent, file, directory };
-
-struct Entry {
-    EntryKind kind = EntryKind::absent;
-    std::string_view bytes; // the file's contents; empty for directories
-};
-
-// Paths are relative to the tree's root, '/'-separated, without a leading slash; "" is the root.
-class Tree {
+class Tree final : public FileTree {
   public:
     // index and blob as written by the packer (embed/pack_tree.cpp); both must outlive the tree.
     Tree(std::span<const char> index, std::span<const char> blob);
 
-    Entry lookup(std::string_view path) const;
+    Entry lookup(std::string_view path) const override;
 
   private:
     std::unordered_map<std::string, Entry> entries_;

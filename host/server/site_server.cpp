@@ -1,24 +1,32 @@
 #include "server/site_server.hpp"
 
 #include "child_inheritance.hpp"
+#include "descriptor_limit.hpp"
 #include "discard_body.hpp"
+#include "framing.hpp"
+#include "header_scan.hpp"
 #include "listener_state.hpp"
 #include "server/request_path.hpp"
+#include "stall_watch.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/http/span_body.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace veloxa::server {
 
@@ -30,33 +38,50 @@ using asio::ip::tcp;
 namespace {
 
 constexpr std::uint32_t maxHeaderBytes = 64 * 1024;
+constexpr std::size_t readChunk = 16 * 1024;
+// A response goes out in pieces of at most this size, so that one fast reader cannot keep the
+// serving thread to itself: every other connection gets its turn between two pieces.
+constexpr std::size_t writeChunk = 64 * 1024;
 constexpr auto acceptRetryDelay = std::chrono::milliseconds(10);
+// Connections are shared out among up to this many event loops, one a hardware thread, so that
+// a thousand busy downloads still leave every loop a short round to come back to a new request
+// (with 4 loops a fresh request waited up to 70 ms behind 1000 downloads, with 8 about 10).
+constexpr unsigned maxServingLoops = 8;
+constexpr std::string_view continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
 
 } // namespace
 
-struct ServerState {
-    Listener listener;
-    site::Handler handler;
-    std::chrono::milliseconds headerLimit;
-    std::thread thread;
-    // Touched only on the serving thread.
+// One serving thread's event loop and the connections on it, touched only from that thread.
+struct ServingLoop {
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
     std::set<beast::tcp_stream*> open;
     bool closed = false;
+    std::thread thread;
+};
+
+struct ServerState {
+    Listener listener; // its I/O context runs the accept loop, on acceptThread
+    site::Handler handler;
+    Timeouts timeouts;
+    std::vector<std::unique_ptr<ServingLoop>> loops;
+    std::size_t nextLoop = 0; // the loop for the next connection; touched by the accept loop
+    std::thread acceptThread;
 };
 
 namespace {
 
 // Removes a connection from the open set however its session ends.
 struct OpenConnection {
-    ServerState& server;
+    ServingLoop& loop;
     beast::tcp_stream* stream;
-    OpenConnection(ServerState& s, beast::tcp_stream& st) : server(s), stream(&st) {
-        server.open.insert(stream);
+    OpenConnection(ServingLoop& l, beast::tcp_stream& st) : loop(l), stream(&st) {
+        loop.open.insert(stream);
     }
-    ~OpenConnection() { server.open.erase(stream); }
+    ~OpenConnection() { loop.open.erase(stream); }
 };
 
-// The HTTP layer's own answer to a request it cannot parse; the connection closes after it.
+// The HTTP layer's own answer to a request it turns away; the connection closes after it.
 http::response<http::string_body> refusal(http::status status) {
     http::response<http::string_body> response{status, 11};
     response.set(http::field::content_type, "text/plain; charset=utf-8");
@@ -67,25 +92,60 @@ http::response<http::string_body> refusal(http::status status) {
     return response;
 }
 
-// Why the HTTP layer turns a request away, if it does: a header past the size limit, a
-// malformed message or a target that is not a well-formed path. Other read errors (the peer
-// closing, the header deadline) end the connection without a word.
-std::optional<http::status> refusalFor(const beast::error_code& ec,
-                                       const std::optional<std::string>& path) {
-    if (ec == http::error::header_limit)
-        return http::status::request_header_fields_too_large;
-    bool parseError = ec.category() == http::make_error_code(http::error::bad_target).category() &&
-                      ec != http::error::end_of_stream && ec != http::error::partial_message;
-    if (parseError || (!ec && !path))
-        return http::status::bad_request;
-    return std::nullopt;
+// Reads one request header into the parser, under the deadline already set on the stream.
+// Gives the status to refuse the request with (a header past the size limit, a malformed or
+// folded one); sets ec instead when the connection should just end (the peer closing, the
+// deadline passing). Bytes already there are taken at once: each wait costs a round of the
+// serving loop, which under load is milliseconds.
+asio::awaitable<std::optional<http::status>> readHeader(beast::tcp_stream& stream,
+                                                        beast::flat_buffer& buffer,
+                                                        RequestParser& parser,
+                                                        beast::error_code& ec) {
+    auto noThrow = asio::redirect_error(asio::use_awaitable, ec);
+    HeaderScan scan;
+    auto unread = buffer.data(); // what the previous request left: the start of this one
+    scan.feed({static_cast<const char*>(unread.data()), unread.size()});
+    for (;;) {
+        if (scan.folded())
+            co_return http::status::bad_request;
+        if (buffer.size() > 0) {
+            beast::error_code parsed;
+            buffer.consume(parser.put(buffer.data(), parsed));
+            if (!parsed && parser.is_header_done())
+                co_return std::nullopt;
+            if (parsed == http::error::header_limit)
+                co_return http::status::request_header_fields_too_large;
+            if (parsed && parsed != http::error::need_more)
+                co_return http::status::bad_request;
+        }
+        std::size_t got = stream.socket().read_some(buffer.prepare(readChunk), ec);
+        if (ec == asio::error::would_block)
+            got = co_await stream.async_read_some(buffer.prepare(readChunk), noThrow);
+        if (ec)
+            co_return std::nullopt;
+        buffer.commit(got);
+        auto fresh = buffer.data();
+        scan.feed({static_cast<const char*>(fresh.data()) + fresh.size() - got, got});
+    }
 }
 
-http::response<http::span_body<const char>>
-answer(ServerState& server, const http::request<DiscardBody>& request, const std::string& path) {
-    site::Response site = server.handler(path);
-    http::response<http::span_body<const char>> response{http::int_to_status(site.status),
-                                                         request.version()};
+// The body, if any, is read to its end and thrown away; it may arrive at any pace as long as
+// bytes keep coming.
+asio::awaitable<void> readBody(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                               RequestParser& parser, std::chrono::milliseconds stall,
+                               beast::error_code& ec) {
+    while (!ec && !parser.is_done()) {
+        stream.expires_after(stall);
+        co_await http::async_read_some(stream, buffer, parser,
+                                       asio::redirect_error(asio::use_awaitable, ec));
+    }
+    stream.expires_never();
+}
+
+using SiteResponse = http::response<http::span_body<const char>>;
+
+SiteResponse toHttp(const site::Response& site, const http::request<DiscardBody>& request) {
+    SiteResponse response{http::int_to_status(site.status), request.version()};
     for (const auto& [name, value] : site.headers)
         response.set(name, value);
     response.keep_alive(request.keep_alive());
@@ -98,98 +158,153 @@ answer(ServerState& server, const http::request<DiscardBody>& request, const std
     return response;
 }
 
-asio::awaitable<void> session(ServerState& server, tcp::socket socket) {
-    if (server.closed)
+// Writes the response piece by piece while a StallWatch looks at the peer's progress. The
+// first piece is tried at once, so a small response leaves without waiting a round of the loop.
+asio::awaitable<void> writeResponse(beast::tcp_stream& stream, SiteResponse& response,
+                                    std::chrono::milliseconds stall, beast::error_code& ec) {
+    http::response_serializer<http::span_body<const char>> serializer(response);
+    serializer.limit(writeChunk);
+    StallWatch watch(stream.socket(), stall);
+    watch.wrote(http::write_some(stream.socket(), serializer, ec));
+    if (ec == asio::error::would_block)
+        ec = {};
+    while (!ec && !serializer.is_done()) {
+        std::size_t wrote = co_await http::async_write_some(
+            stream, serializer, asio::redirect_error(asio::use_awaitable, ec));
+        watch.wrote(wrote);
+    }
+}
+
+asio::awaitable<void> session(const ServerState& server, ServingLoop& loop, tcp::socket socket) {
+    if (loop.closed)
         co_return;
     beast::tcp_stream stream(std::move(socket));
-    OpenConnection registered(server, stream);
-    beast::flat_buffer buffer;
+    OpenConnection registered(loop, stream);
     beast::error_code ec;
+    // Reads and writes are tried at once before they wait (see readHeader, writeResponse).
+    stream.socket().non_blocking(true, ec);
+    // Responses go out in pieces: none should wait for the peer's acknowledgement of the last.
+    stream.socket().set_option(tcp::no_delay(true), ec);
+    ec = {}; // without either the connection still works, only slower
+    beast::flat_buffer buffer;
     auto noThrow = asio::redirect_error(asio::use_awaitable, ec);
     for (;;) {
-        http::request_parser<DiscardBody> parser;
+        RequestParser parser;
         parser.header_limit(maxHeaderBytes);
         // Bodies are discarded, so any size will do. (Boost 1.74 mishandles boost::none here.)
         parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-        // One deadline for the whole header, however the bytes trickle in; nothing else is timed.
-        stream.expires_after(server.headerLimit);
-        co_await http::async_read_header(stream, buffer, parser, noThrow);
+        // One deadline for the whole header, however the bytes trickle in.
+        stream.expires_after(server.timeouts.header);
+        std::optional<http::status> refused = co_await readHeader(stream, buffer, parser, ec);
         stream.expires_never();
+        if (ec)
+            break;
         std::optional<std::string> path;
-        if (!ec) {
+        if (!refused) {
             auto target = parser.get().target();
             path = requestPath({target.data(), target.size()});
+            if (!path || !framingAccepted(parser))
+                refused = http::status::bad_request;
         }
-        if (auto status = refusalFor(ec, path)) {
-            co_await http::async_write(stream, refusal(*status), noThrow);
+        if (refused) {
+            co_await http::async_write(stream, refusal(*refused), noThrow);
             break;
         }
+        if (awaitsContinue(parser))
+            co_await asio::async_write(stream, asio::buffer(continueLine), noThrow);
+        if (!ec)
+            co_await readBody(stream, buffer, parser, server.timeouts.stall, ec);
         if (ec)
             break;
-        // The body, if any, is read to its end with no time limit and thrown away.
-        co_await http::async_read(stream, buffer, parser, noThrow);
-        if (ec)
-            break;
-        auto response = answer(server, parser.get(), *path);
-        co_await http::async_write(stream, response, noThrow);
+        // Kept until the write ends: the body may point into it.
+        site::Response site = server.handler(*path);
+        SiteResponse response = toHttp(site, parser.get());
+        co_await writeResponse(stream, response, server.timeouts.stall, ec);
         if (ec || !response.keep_alive())
             break;
+        // The next request may be here already and served without a wait; the loop's other
+        // connections get their turn first.
+        co_await asio::post(stream.get_executor(), noThrow);
     }
     stream.socket().shutdown(tcp::socket::shutdown_send, ec);
 }
 
+// Accepts in a loop on the listener's own thread, handing the connections to the serving loops
+// in turn.
 asio::awaitable<void> acceptLoop(ServerState& server) {
     tcp::acceptor& acceptor = server.listener.state().acceptor;
     beast::error_code ec;
-    while (!server.closed) {
-        tcp::socket socket =
-            co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+    auto noThrow = asio::redirect_error(asio::use_awaitable, ec);
+    while (acceptor.is_open()) {
+        ServingLoop& loop = *server.loops[server.nextLoop];
+        tcp::socket socket = co_await acceptor.async_accept(loop.io, noThrow);
         if (ec == asio::error::operation_aborted || !acceptor.is_open())
             co_return;
         if (ec) {
             // Out of descriptors and the like: wait a moment rather than spin.
             asio::steady_timer pause(acceptor.get_executor(), acceptRetryDelay);
-            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            co_await pause.async_wait(noThrow);
             continue;
         }
         keepFromChildProcesses(socket);
-        asio::co_spawn(acceptor.get_executor(), session(server, std::move(socket)), asio::detached);
+        asio::co_spawn(loop.io, session(server, loop, std::move(socket)), asio::detached);
+        server.nextLoop = (server.nextLoop + 1) % server.loops.size();
     }
 }
 
-void closeAll(ServerState& server) {
+void closeConnections(ServingLoop& loop) {
     beast::error_code ec;
-    server.closed = true;
-    server.listener.state().acceptor.close(ec);
-    for (beast::tcp_stream* stream : server.open)
+    loop.closed = true;
+    for (beast::tcp_stream* stream : loop.open)
         stream->socket().close(ec);
+    loop.work.reset();
 }
 
 } // namespace
 
-SiteServer::SiteServer(Listener listener, site::Handler handler,
-                       std::chrono::milliseconds headerLimit)
-    : state_(new ServerState{std::move(listener), std::move(handler), headerLimit, {}, {}}) {}
+SiteServer::SiteServer(Listener listener, site::Handler handler, Timeouts timeouts)
+    : state_(new ServerState{std::move(listener), std::move(handler), timeouts, {}, 0, {}}) {
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, maxServingLoops);
+    for (unsigned i = 0; i < count; ++i)
+        state_->loops.push_back(std::make_unique<ServingLoop>());
+}
 
 SiteServer::~SiteServer() {
     close();
 }
 
 void SiteServer::start() {
+    raiseDescriptorLimit();
     ServerState& server = *state_;
-    asio::io_context& io = server.listener.state().io;
-    asio::co_spawn(io, acceptLoop(server), asio::detached);
-    server.thread = std::thread([&io] { io.run(); });
+    asio::io_context& acceptIo = server.listener.state().io;
+    asio::co_spawn(acceptIo, acceptLoop(server), asio::detached);
+    for (auto& loop : server.loops)
+        loop->thread = std::thread([&io = loop->io] { io.run(); });
+    server.acceptThread = std::thread([&acceptIo] { acceptIo.run(); });
+}
+
+std::size_t SiteServer::servingThreads() const {
+    return state_->loops.size();
 }
 
 void SiteServer::close() {
     ServerState& server = *state_;
-    if (!server.thread.joinable()) {
-        closeAll(server);
+    tcp::acceptor& acceptor = server.listener.state().acceptor;
+    beast::error_code ec;
+    if (!server.acceptThread.joinable()) {
+        acceptor.close(ec);
         return;
     }
-    asio::post(server.listener.state().io, [&server] { closeAll(server); });
-    server.thread.join();
+    // The listener first, so that no connection arrives on a loop that has closed.
+    asio::post(server.listener.state().io, [&acceptor] {
+        beast::error_code ignored;
+        acceptor.close(ignored);
+    });
+    server.acceptThread.join();
+    for (auto& loop : server.loops)
+        asio::post(loop->io, [&loop = *loop] { closeConnections(loop); });
+    for (auto& loop : server.loops)
+        loop->thread.join();
 }
 
 } // namespace veloxa::server

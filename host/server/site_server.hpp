@@ -1,6 +1,8 @@
 // HTTP/1.1 server on an already-open listener: keep-alive, any method, HEAD without body, many
-// connections at once. Each request's headers must arrive within headerLimit; nothing else is
-// timed, so a slow reader may download at any pace.
+// connections at once. The listener has a thread of its own, so a new connection is accepted at
+// once however busy the open ones keep the serving thread. Each request's header must arrive
+// within Timeouts::header; a request body or a response that makes no progress for
+// Timeouts::stall ends its connection, while a slow but moving transfer goes on at its pace.
 #pragma once
 
 #include "server/listener.hpp"
@@ -11,20 +13,29 @@
 
 namespace veloxa::server {
 
+struct Timeouts {
+    std::chrono::milliseconds header; // for the whole header of a request
+    std::chrono::milliseconds stall;  // without a byte of progress, reading a body or writing
+};
+
 struct ServerState;
 
 class SiteServer {
   public:
-    SiteServer(Listener listener, site::Handler handler, std::chrono::milliseconds headerLimit);
+    SiteServer(Listener listener, site::Handler handler, Timeouts timeouts);
     SiteServer(const SiteServer&) = delete;
     SiteServer& operator=(const SiteServer&) = delete;
     ~SiteServer(); // closes
 
-    // Serves on a background thread until close(). Call once.
+    // Raises the process's descriptor limit to its hard limit, then serves on background
+    // threads until close(). Call once.
     void start();
 
+    // How many threads serve connections (besides the one that accepts them).
+    std::size_t servingThreads() const;
+
     // Closes the listener and every open connection at once, cutting transfers in flight, and
-    // waits for the serving thread to end. Safe to call more than once.
+    // waits for the serving threads to end. Safe to call more than once.
     void close();
 
   private:

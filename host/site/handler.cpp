@@ -10,16 +10,17 @@ namespace {
 constexpr std::string_view hubPage = "/app/app_17knc8yw5v7/";
 
 Response redirect(unsigned status, std::string location) {
-    return {status, {{"Location", std::move(location)}}, {}};
+    return {status, {{"Location", std::move(location)}}, {}, {}};
 }
 
 Response notFound() {
     return {404,
             {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}},
-            "404 page not found\n"};
+            "404 page not found\n",
+            {}};
 }
 
-Response serve(const embed::Tree& tree, std::string_view path) {
+Response serve(const embed::FileTree& tree, std::string_view path) {
     std::string requested = path.empty() ? "/" : std::string(path);
     std::string clean = cleanPath("/" + requested);
     if (requested.ends_with('/') && !clean.ends_with('/'))
@@ -30,14 +31,13 @@ Response serve(const embed::Tree& tree, std::string_view path) {
     std::string name = clean.substr(1);
     if (clean.ends_with('/'))
         name += "index.html";
-    else if (tree.lookup(name).kind == embed::EntryKind::directory)
+    embed::Entry entry = tree.lookup(name);
+    if (entry.kind == embed::EntryKind::directory && !clean.ends_with('/'))
         return redirect(301, clean + "/");
-
-    embed::Entry file = tree.lookup(name);
-    if (file.kind != embed::EntryKind::file)
+    if (entry.kind != embed::EntryKind::file)
         return notFound();
 
-    Response response{200, {}, file.bytes};
+    Response response{200, {}, entry.bytes, entry.storage};
     if (auto type = contentTypeFor(name))
         response.headers.emplace_back("Content-Type", *type);
     response.headers.emplace_back("Cache-Control", "no-cache");
@@ -47,7 +47,7 @@ Response serve(const embed::Tree& tree, std::string_view path) {
 
 } // namespace
 
-Handler makeHandler(const embed::Tree& tree) {
+Handler makeHandler(const embed::FileTree& tree) {
     return [&tree](std::string_view path) { return serve(tree, path); };
 }
 

@@ -2,9 +2,10 @@
 // rule, the content-type table and the fixed headers.
 #pragma once
 
-#include "embed/tree.hpp"
+#include "embed/file_tree.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +16,8 @@ namespace veloxa::site {
 struct Response {
     unsigned status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string_view body; // points into the tree or at a constant text
+    std::string_view body;                      // points into the tree or at a constant text
+    std::shared_ptr<const std::string> storage; // holds body when it was read from disk
 };
 
 // Takes the request's URL path, already percent-decoded and without the query; the method is
@@ -26,6 +28,6 @@ using Handler = std::function<Response(std::string_view path)>;
 Handler makeHandler();
 
 // The same rules over any tree (library veloxa_site_rules); the tree must outlive the handler.
-Handler makeHandler(const embed::Tree& tree);
+Handler makeHandler(const embed::FileTree& tree);
 
 } // namespace veloxa::site

@@ -98,8 +98,9 @@ TEST(Fuzz, RandomRequestsNeverBreakTheServer) {
     for (; sent < 600 && std::chrono::steady_clock::now() < stopAt; ++sent) {
         std::string request = randomRequest(random);
         int status = firstStatus(roundTrip(t.port, request));
-        EXPECT_TRUE(status == 0 || status == 200 || status == 301 || status == 302 ||
-                    status == 400 || status == 404 || status == 431)
+        // 100 comes first where a request announced a body and asked to be told to send it.
+        EXPECT_TRUE(status == 0 || status == 100 || status == 200 || status == 301 ||
+                    status == 302 || status == 400 || status == 404 || status == 431)
             << "status " << status << " for " << ::testing::PrintToString(request);
     }
     EXPECT_GT(sent, 100);

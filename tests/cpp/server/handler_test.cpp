@@ -1,6 +1,7 @@
 #include "fixture_tree.hpp"
 #include "site/clean_path.hpp"
 #include "site/content_types.hpp"
+#include "site/folder_tree.hpp"
 #include "site/handler.hpp"
 
 #include <gtest/gtest.h>
@@ -70,8 +71,8 @@ const Case cases[] = {
     {std::string("/app/_shared/fonts.css\0x", 24), 404},
 };
 
-TEST(SiteHandler, AnswersEachPathByTheRules) {
-    auto handler = veloxa::site::makeHandler(veloxa::embed::fixtureTree());
+void expectTheRules(const veloxa::embed::FileTree& tree) {
+    auto handler = veloxa::site::makeHandler(tree);
     for (const Case& c : cases) {
         SCOPED_TRACE("path \"" + c.path + "\"");
         Response response = handler(c.path);
@@ -98,6 +99,15 @@ TEST(SiteHandler, AnswersEachPathByTheRules) {
             break;
         }
     }
+}
+
+TEST(SiteHandler, AnswersEachPathByTheRules) {
+    expectTheRules(veloxa::embed::fixtureTree());
+}
+
+// The development tree on disk answers exactly as the same files embedded.
+TEST(SiteHandler, AnswersFromAFolderAsFromTheEmbeddedTree) {
+    expectTheRules(veloxa::site::FolderTree(VELOXA_FIXTURE_DIR));
 }
 
 TEST(CleanPath, FollowsTheLexicalRules) {

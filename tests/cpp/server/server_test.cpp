@@ -13,31 +13,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using veloxa::site::Response;
-
-// Larger than loopback socket buffers can hold, so a write is still in progress while the
-// client holds back.
-const std::string& bigBody() {
-    static const std::string body = [] {
-        std::string bytes(16 << 20, '\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
-        return bytes;
-    }();
-    return body;
-}
-
-// The fixture site, plus /big answering with bigBody().
-veloxa::site::Handler fixtureWithBigFile() {
-    return [site = fixtureHandler()](std::string_view path) {
-        return path == "/big" ? Response{200, {}, bigBody()} : site(path);
-    };
-}
-
-std::string get(std::string_view path, std::string_view extra = "") {
-    return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\n" + std::string(extra) + "\r\n";
-}
-
 TEST(SiteServer, KeepsAConnectionAliveAcrossRequests) {
     TestServer t(fixtureHandler());
     Connection c(t.port);
@@ -177,7 +152,7 @@ TEST(SiteServer, ServesManyClientsAtOnce) {
         client.join();
     EXPECT_EQ(good, 8 * 25);
 
-    ASSERT_TRUE(stuck.send("TP/1.1\r\n\r\n"));
+    ASSERT_TRUE(stuck.send("TP/1.1\r\nHost: x\r\n\r\n"));
     auto page = stuck.readReply();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body, fixtureFile("app/app_17knkhdw4f8/index.html"));
@@ -225,7 +200,8 @@ TEST(Listener, ASecondListenerOnTheSamePortFails) {
     EXPECT_FALSE(veloxa::server::openListener(port));
 
     {
-        veloxa::server::SiteServer server(std::move(*first), fixtureHandler(), 5s);
+        veloxa::server::SiteServer server(std::move(*first), fixtureHandler(),
+                                          {.header = 5s, .stall = 5s});
         server.start();
         EXPECT_FALSE(veloxa::server::openListener(port));
         // The server closes this connection itself, leaving it in TIME_WAIT on the port.

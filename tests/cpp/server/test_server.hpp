@@ -7,23 +7,50 @@
 #include "site/handler.hpp"
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 struct TestServer {
     explicit TestServer(veloxa::site::Handler handler,
-                        std::chrono::milliseconds headerLimit = std::chrono::seconds(5))
-        : TestServer(veloxa::server::openListener(0).value(), std::move(handler), headerLimit) {}
+                        std::chrono::milliseconds headerLimit = std::chrono::seconds(5),
+                        std::chrono::milliseconds stallLimit = std::chrono::seconds(60))
+        : TestServer(veloxa::server::openListener(0).value(), std::move(handler),
+                     {.header = headerLimit, .stall = stallLimit}) {}
 
     std::uint16_t port;
     veloxa::server::SiteServer server;
 
   private:
     TestServer(veloxa::server::Listener listener, veloxa::site::Handler handler,
-               std::chrono::milliseconds headerLimit)
-        : port(listener.port()), server(std::move(listener), std::move(handler), headerLimit) {
+               veloxa::server::Timeouts timeouts)
+        : port(listener.port()), server(std::move(listener), std::move(handler), timeouts) {
         server.start();
     }
 };
 
 inline veloxa::site::Handler fixtureHandler() {
     return veloxa::site::makeHandler(veloxa::embed::fixtureTree());
+}
+
+// Larger than loopback socket buffers can hold, so a write is still in progress while the
+// client holds back.
+inline const std::string& bigBody() {
+    static const std::string body = [] {
+        std::string bytes(16 << 20, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+        return bytes;
+    }();
+    return body;
+}
+
+// The fixture site, plus /big answering with bigBody().
+inline veloxa::site::Handler fixtureWithBigFile() {
+    return [site = fixtureHandler()](std::string_view path) {
+        return path == "/big" ? veloxa::site::Response{200, {}, bigBody()} : site(path);
+    };
+}
+
+inline std::string get(std::string_view path, std::string_view extra = "") {
+    return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\n" + std::string(extra) + "\r\n";
 }

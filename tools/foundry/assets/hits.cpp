@@ -11,7 +11,7 @@ namespace foundry {
 namespace {
 
 constexpr double kPeak = 0.891; // -1 dBFS, leaving room for rounding
-constexpr int kFadeMs = 25; // long enough that a ringing tail dies away rather than stops
+constexpr int kFadeMs = 25;     // long enough that a ringing tail dies away rather than stops
 
 // Peak-normalised and faded at both ends so no sample starts or stops with a click.
 std::vector<float> shaped(const HitVoice& v, int n, double decay) {

@@ -50,8 +50,8 @@ struct Section {
 struct Score {
     std::string id;
     double bpm = 120;
-    double beatOff = 0; // seconds of beat 0 in the file
-    double dur = 0;     // length of the rendered file in seconds
+    double beatOff = 0;            // seconds of beat 0 in the file
+    double dur = 0;                // length of the rendered file in seconds
     std::vector<Section> sections; // in time order, covering [0, dur)
     std::vector<Event> events;     // sorted by t, then voice
 };
