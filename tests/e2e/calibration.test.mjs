@@ -74,8 +74,9 @@ test('calibration: a steady click track, the median and spread of the taps, appl
     const stray = await page.evaluate((c) => window.__clock.pageAt(c - 0.4), beats[0]);
     await page.evaluate((ms) => window.__clock.until(ms + 5), stray);
     await pressAt(page, 'KeyD', stray);
-    // Median 51 with both middle taps on it, so a tenth of a millisecond either way rounds the same.
-    const deltas = [48, 51, 40, 61, 55, 45, 58, 51];
+    // Median 51 with both middle taps on it and a spread of 5.96, so a loaded machine's fraction of a
+    // millisecond either way rounds the same.
+    const deltas = [46, 51, 42, 60, 56, 45, 57, 51];
     await tapBeats(page, beats, deltas.slice(0, 7), 3);
     assert.deepEqual(await result(page), { text: '', apply: false }, 'seven taps give no result yet');
     await tapBeats(page, beats.slice(7), deltas.slice(7));
