@@ -7,6 +7,7 @@
 #include "music/song.hpp"
 #include "pipeline/content_build.hpp"
 #include "render/mixdown.hpp"
+#include "render/tail_trim.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,7 +51,10 @@ int wav(std::string_view id, const std::string& out) {
         std::cerr << "no song " << id << "\n";
         return 2;
     }
-    writeWav(out, renderSong(composeSong(*plan), {}));
+    Song song = composeSong(*plan);
+    auto pcm = renderSong(song, {});
+    trimTail(pcm, song.score);
+    writeWav(out, pcm);
     return 0;
 }
 
