@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 
 namespace foundry {
 
@@ -139,12 +140,29 @@ Sound bell(float f, double vel, double dur) {
     return {x, x};
 }
 
-// Karplus-Strong: a noise burst circulating in a damped delay line of one period.
+// Coefficient of the first-order all-pass (c + z^-1) / (1 + c z^-1) whose phase delay at
+// w radians per sample is d samples: found by bisection, since the delay falls as c rises.
+float allpassFor(double d, double w) {
+    double lo = -0.999, hi = 0.999;
+    for (int i = 0; i < 40; ++i) {
+        const double c = 0.5 * (lo + hi);
+        const std::complex<double> z = std::polar(1.0, -w);
+        const double delay = -std::arg((c + z) / (1.0 + c * z)) / w;
+        (delay > d ? lo : hi) = c;
+    }
+    return float(0.5 * (lo + hi));
+}
+
+// Karplus-Strong: a noise burst circulating in a damped delay line of one period. The loop's
+// two-point average delays it half a sample; a tuned all-pass takes up the fraction the
+// whole-sample line cannot, so the string sounds at its note, not up to half a tone flat.
 Sound pluck(float f, double vel, double dur, Noise& nz) {
     const double ring = std::min(dur, 0.6) + 0.25;
     const int n = samplesFor(ring);
-    const int period = std::max(2, int(std::lround(kRate / f)));
-    std::vector<float> line(static_cast<std::size_t>(period));
+    const double loop = kRate / double(f) - 0.5;
+    const int whole = std::max(2, int(std::floor(loop - 0.1)));
+    const float c = allpassFor(loop - whole, 2 * kPi * f / kRate);
+    std::vector<float> line(static_cast<std::size_t>(whole));
     OnePole shape{0, 0.6f};
     for (auto& v : line) {
         v = step(shape, step(nz));
@@ -155,11 +173,14 @@ Sound pluck(float f, double vel, double dur, Noise& nz) {
     const auto g = envelope(amp, n);
     std::vector<float> x(n);
     std::size_t at = 0;
-    float prev = 0;
+    float prev = 0, apIn = 0, apOut = 0;
     for (int i = 0; i < n; ++i) {
         const float cur = line[at];
-        line[at] = 0.996f * 0.5f * (cur + prev);
+        const float avg = 0.996f * 0.5f * (cur + prev);
         prev = cur;
+        apOut = c * avg + apIn - c * apOut;
+        apIn = avg;
+        line[at] = apOut;
         at = (at + 1) % line.size();
         x[i] = cur * g[i] * 1.8f;
     }
