@@ -2,12 +2,14 @@
 //   foundry --out DIR [--jobs N]   everything, into DIR
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
 //   foundry stats ID               one song's form and chart statistics
+//   foundry sound DIR              the sound figures of the songs in a content folder
 #include "charts/charter.hpp"
 #include "encode/wav.hpp"
 #include "music/song.hpp"
 #include "pipeline/content_build.hpp"
 #include "render/mixdown.hpp"
 #include "render/tail_trim.hpp"
+#include "report/sound_figures.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +25,8 @@ using namespace foundry;
 namespace {
 
 const char* kUsage =
-    "usage: foundry --out DIR [--jobs N] | foundry wav ID OUT.wav | foundry stats ID\n";
+    "usage: foundry --out DIR [--jobs N] | foundry wav ID OUT.wav | foundry stats ID | "
+    "foundry sound DIR\n";
 
 std::optional<SongPlan> planOf(std::string_view id) {
     for (const SongPlan& p : songPlans()) {
@@ -99,6 +102,10 @@ int main(int argc, char** argv) {
         }
         if (args.size() == 2 && args[0] == "stats") {
             return stats(args[1]);
+        }
+        if (args.size() == 2 && args[0] == "sound") {
+            std::cout << soundReport(std::string(args[1]));
+            return 0;
         }
         std::string out;
         int jobs = int(std::max(1u, std::thread::hardware_concurrency()));

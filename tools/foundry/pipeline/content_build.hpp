@@ -8,9 +8,9 @@
 
 namespace foundry {
 
-// LAME's good-quality search (-q 2) in VBR: songs at -V 4 (about 130-170 kbit/s), the calmer
-// result loops one step smaller.
-inline constexpr Mp3Settings kSongMp3{4, 2};
+// LAME's good-quality search (-q 2) in VBR: songs at -V 4.5 (about 130-170 kbit/s), the calmer
+// result loops a little smaller.
+inline constexpr Mp3Settings kSongMp3{4.5f, 2};
 inline constexpr Mp3Settings kLoopMp3{5, 2};
 
 void buildContent(const std::filesystem::path& out, int jobs);

@@ -25,6 +25,15 @@ void trimTail(dsp::Stereo& pcm, Score& score) {
     const std::size_t floor = std::size_t(dsp::toSample(lastEnd + 0.5));
     const std::size_t wanted = musicEnd(pcm) + std::size_t(dsp::toSample(kTailAfterMusic));
     const std::size_t n = std::min(pcm.l.size(), std::max(floor, wanted));
+    if (n < wanted) {
+        // The room still rings at the end of the render: let it fade rather than stop.
+        const std::size_t fade = std::min(n, std::size_t(dsp::toSample(kTailAfterMusic)));
+        for (std::size_t i = 0; i < fade; ++i) {
+            const float g = float(i) / float(fade);
+            pcm.l[n - 1 - i] *= g;
+            pcm.r[n - 1 - i] *= g;
+        }
+    }
     pcm.l.resize(n);
     pcm.r.resize(n);
     score.dur = double(n) / dsp::kRate;

@@ -16,7 +16,8 @@ inline constexpr double kTailAfterMusic = 1.5;    // seconds the file runs on af
 std::size_t musicEnd(const dsp::Stereo& pcm);
 
 // Cuts the file kTailAfterMusic after the music's end (never before an event has finished,
-// never longer than it was) and sets the score's length and last section to match.
+// never longer than it was; where the render ends first, its last kTailAfterMusic fades out)
+// and sets the score's length and last section to match.
 void trimTail(dsp::Stereo& pcm, Score& score);
 
 } // namespace foundry

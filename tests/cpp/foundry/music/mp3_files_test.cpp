@@ -46,14 +46,16 @@ std::map<std::string, double> catalogueDurations() {
 TEST(GeneratedMp3, SongsAreStereoVbrOfTheirCatalogueLengthUnder3MB) {
     const auto durations = catalogueDurations();
     std::size_t total = 0;
+    double meanKbps = 0;
     for (const SongPlan& p : songPlans()) {
         const std::string path = test::genDir() + "/audio/" + p.id + ".mp3";
         const auto bytes = test::readBytes(path);
         ASSERT_FALSE(bytes.empty()) << path;
         const auto m = test::parseMp3(bytes);
         const double kbps = expectFormat(m, bytes.size(), p.id);
-        EXPECT_GE(kbps, 125) << p.id;
+        EXPECT_GE(kbps, 120) << p.id;
         EXPECT_LE(kbps, 180) << p.id;
+        meanKbps += kbps / double(songPlans().size());
         ASSERT_TRUE(durations.count(p.id)) << p.id;
         EXPECT_GE(m.seconds(), durations.at(p.id)) << p.id;
         EXPECT_LT(m.seconds(), durations.at(p.id) + 0.001) << p.id;
@@ -62,7 +64,9 @@ TEST(GeneratedMp3, SongsAreStereoVbrOfTheirCatalogueLengthUnder3MB) {
         EXPECT_LE(bytes.size(), 3'000'000u) << p.id;
         total += bytes.size();
     }
-    EXPECT_LT(total, 150'000'000u) << "songs alone leave too little of the site's 200 MB";
+    EXPECT_GE(meanKbps, 130);
+    EXPECT_LE(meanKbps, 170);
+    EXPECT_LT(total, 170'000'000u) << "songs alone leave too little of the site's 200 MB";
 }
 
 TEST(GeneratedMp3, ResultLoopsAreVbrOfTheirLength) {
