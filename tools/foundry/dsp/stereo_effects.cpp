@@ -36,9 +36,10 @@ void chorus(Stereo& x, float depthMs) {
         const float s = step(lfo, Wave::Sine, 0.35f / kRate);
         const float c = sineOf(lfo.phase + 0.25f);
         const auto tap = [&](const std::vector<float>& b, float delay) {
-            const float pos = float(w) - delay + float(len);
-            const std::size_t i0 = std::size_t(pos) % len, i1 = (i0 + 1) % len;
-            const float frac = pos - std::floor(pos);
+            float pos = float(w) - delay;
+            pos += pos < 0 ? float(len) : 0.0f;
+            const std::size_t i0 = std::size_t(pos), i1 = i0 + 1 == len ? 0 : i0 + 1;
+            const float frac = pos - float(i0);
             return b[i0] * (1 - frac) + b[i1] * frac;
         };
         x.l[i] = 0.75f * x.l[i] + 0.45f * tap(bl, base + depth * 0.5f * (1 + s));
@@ -56,11 +57,14 @@ void widen(Stereo& x, float width) {
 }
 
 void monoBelow(Stereo& x, float hz) {
-    Svf hp;
-    tune(hp, hz, 0.7f);
+    // Two second-order stages: a fourth-order slope, so the side is gone an octave down.
+    Svf a, b;
+    tune(a, hz, 0.54f);
+    tune(b, hz, 1.31f);
     for (std::size_t i = 0; i < x.l.size(); ++i) {
         const float mid = 0.5f * (x.l[i] + x.r[i]);
-        const float side = step(hp, FilterMode::Highpass, 0.5f * (x.l[i] - x.r[i]));
+        const float side = step(b, FilterMode::Highpass,
+                                step(a, FilterMode::Highpass, 0.5f * (x.l[i] - x.r[i])));
         x.l[i] = mid + side;
         x.r[i] = mid - side;
     }

@@ -47,18 +47,20 @@ void fft(std::vector<std::complex<double>>& a) {
     }
 }
 
-// Mean power per frequency bin of the mid signal, over Hann-windowed frames.
+// Power per frequency bin of both sides, summed over Hann-windowed frames.
 std::vector<double> longTermSpectrum(const dsp::Stereo& x) {
     std::vector<double> power(kFrame / 2, 0.0);
     std::vector<std::complex<double>> buf(kFrame);
     for (std::size_t at = 0; at + kFrame <= x.l.size(); at += kFrame) {
-        for (std::size_t i = 0; i < kFrame; ++i) {
-            const double hann = 0.5 - 0.5 * std::cos(2 * dsp::kPi * double(i) / kFrame);
-            buf[i] = hann * 0.5 * (x.l[at + i] + x.r[at + i]);
-        }
-        fft(buf);
-        for (std::size_t k = 0; k < kFrame / 2; ++k) {
-            power[k] += std::norm(buf[k]);
+        for (const auto* side : {&x.l, &x.r}) {
+            for (std::size_t i = 0; i < kFrame; ++i) {
+                const double hann = 0.5 - 0.5 * std::cos(2 * dsp::kPi * double(i) / kFrame);
+                buf[i] = hann * (*side)[at + i];
+            }
+            fft(buf);
+            for (std::size_t k = 0; k < kFrame / 2; ++k) {
+                power[k] += std::norm(buf[k]);
+            }
         }
     }
     return power;
