@@ -35,11 +35,12 @@ void chorus(Stereo& x, float depthMs) {
         br[w] = x.r[i];
         const float s = step(lfo, Wave::Sine, 0.35f / kRate);
         const float c = sineOf(lfo.phase + 0.25f);
+        // The sample `delay` back, between the whole-sample delays around it.
         const auto tap = [&](const std::vector<float>& b, float delay) {
-            float pos = float(w) - delay;
-            pos += pos < 0 ? float(len) : 0.0f;
-            const std::size_t i0 = std::size_t(pos), i1 = i0 + 1 == len ? 0 : i0 + 1;
-            const float frac = pos - float(i0);
+            const std::size_t whole = std::size_t(delay);
+            const float frac = delay - float(whole);
+            const std::size_t i0 = w >= whole ? w - whole : w + len - whole;
+            const std::size_t i1 = i0 == 0 ? len - 1 : i0 - 1;
             return b[i0] * (1 - frac) + b[i1] * frac;
         };
         x.l[i] = 0.75f * x.l[i] + 0.45f * tap(bl, base + depth * 0.5f * (1 + s));

@@ -1,5 +1,6 @@
 #include "report/sound_figures.hpp"
 
+#include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
 #include "music/style.hpp"
 #include "pipeline/content_build.hpp"
@@ -100,6 +101,8 @@ SoundFigures soundFigures(const dsp::Stereo& pcm) {
         rr += double(pcm.r[i]) * pcm.r[i];
     }
     f.correlation = ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1;
+    f.lufs = dsp::integratedLoudness(pcm.l, pcm.r, dsp::kRate);
+    f.peak = 20 * std::log10(std::max(1e-9f, dsp::peakOf(pcm)));
 
     const auto power = longTermSpectrum(pcm);
     const double total = std::accumulate(power.begin(), power.end(), 0.0);
@@ -207,15 +210,16 @@ std::string soundReport(const std::string& genDir) {
         genre.push_back(styleFor(p).genre);
     }
     std::string out = "encoder: " + songEncoderSettings() + "\n";
-    out += "song        genre          kbit/s  L/R corr  <390Hz  bands <120/390/2k/6k/more   "
-           "cut-off  lead  trail  nearest (similarity)\n";
+    out += "song        genre          kbit/s   LUFS   peak  L/R corr  <390Hz  "
+           "bands <120/390/2k/6k/more   cut-off  lead  trail  nearest (similarity)\n";
     char line[400];
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const SoundFigures& f = figures[i];
         std::snprintf(line, sizeof line,
-                      "%-11s %-14s %6.1f  %8.3f  %5.1f%%  %4.1f %4.1f %4.1f %4.1f %4.1f %%   "
-                      "%6.0f  %4.2f  %5.2f  %s (%.3f)\n",
-                      plans[i].id.c_str(), genreName(genre[i]).c_str(), kbps[i], f.correlation,
+                      "%-11s %-14s %6.1f  %5.2f  %5.2f  %8.3f  %5.1f%%  %4.1f %4.1f %4.1f %4.1f "
+                      "%4.1f %%   %6.0f  %4.2f  %5.2f  %s (%.3f)\n",
+                      plans[i].id.c_str(), genreName(genre[i]).c_str(), kbps[i], f.lufs, f.peak,
+                      f.correlation,
                       100 * f.lowShare, 100 * f.bands[0], 100 * f.bands[1], 100 * f.bands[2],
                       100 * f.bands[3], 100 * f.bands[4], f.cutoffHz, f.leadingSilence,
                       f.trailingSilence, plans[near[i].index].id.c_str(), near[i].similarity);
@@ -239,13 +243,22 @@ std::string soundReport(const std::string& genDir) {
         figures.begin(), figures.end(),
         [](const SoundFigures& a, const SoundFigures& b) { return a.lowShare < b.lowShare; });
     const auto [kLo, kHi] = std::minmax_element(kbps.begin(), kbps.end());
+    const auto [uLo, uHi] = std::minmax_element(
+        figures.begin(), figures.end(),
+        [](const SoundFigures& a, const SoundFigures& b) { return a.lufs < b.lufs; });
+    const double topPeak =
+        std::max_element(figures.begin(), figures.end(), [](const SoundFigures& a,
+                                                            const SoundFigures& b) {
+            return a.peak < b.peak;
+        })->peak;
     std::snprintf(line, sizeof line,
                   "nearest neighbour of the same genre: %d of %zu songs; mean similarity within a "
                   "genre %.3f, across genres %.3f\n"
                   "L/R correlation %.3f .. %.3f; power below 390 Hz %.1f%% .. %.1f%%; "
-                  "%.0f .. %.0f kbit/s\n",
+                  "%.0f .. %.0f kbit/s; loudness %.2f .. %.2f LUFS, highest peak %.2f dBFS\n",
                   sameGenre, plans.size(), within / nWithin, across / nAcross, cLo->correlation,
-                  cHi->correlation, 100 * lLo->lowShare, 100 * lHi->lowShare, *kLo, *kHi);
+                  cHi->correlation, 100 * lLo->lowShare, 100 * lHi->lowShare, *kLo, *kHi, uLo->lufs,
+                  uHi->lufs, topPeak);
     out += line;
     return out;
 }

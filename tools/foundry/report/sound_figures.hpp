@@ -12,6 +12,8 @@
 namespace foundry {
 
 struct SoundFigures {
+    double lufs = 0;          // integrated loudness
+    double peak = 0;          // largest sample, dBFS
     double correlation = 0;   // of left and right over the whole file (1: mono)
     double lowShare = 0;      // share of the power below 390 Hz
     std::array<double, 5> bands{}; // shares below 120 Hz, to 390 Hz, 2 kHz, 6 kHz and above
