@@ -64,7 +64,7 @@ TEST(GeneratedLoudness, SongsShareOneLoudnessAndStayBelowFullScale) {
     double lo = 0, hi = -100;
     for (const Measured& m : measureAll(paths)) {
         EXPECT_NEAR(m.lufs, kSongLoudness, 1.5) << m.name;
-        // The master's ceiling is -1.5 dBFS; the decoded file keeps most of that margin.
+        // The master's ceiling is -2.2 dBFS; the decoded file keeps at least 0.45 dB of it.
         EXPECT_LT(m.peak, 0.95f) << m.name;
         EXPECT_GT(m.peak, 0.3f) << m.name << " is suspiciously quiet";
         lo = std::min(lo, m.lufs);

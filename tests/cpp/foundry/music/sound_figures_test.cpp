@@ -94,8 +94,10 @@ TEST(GeneratedSound, SongsAreWideWithMonoLowsBalancedAndEndSoonAfterTheirTail) {
         EXPECT_LT(f.lowShare, 0.9) << "the low end swamps the mix";
         EXPECT_GE(f.cutoffHz, 16000);
         EXPECT_LE(f.leadingSilence, 0.8);
+        // About 1.5 s: the cut is made on the render, and decoding moves the -60 dBFS
+        // crossing a little either way.
         EXPECT_GE(f.trailingSilence, 1.3);
-        EXPECT_LE(f.trailingSilence, 1.6);
+        EXPECT_LE(f.trailingSilence, 1.75);
         correlations.push_back(f.correlation);
     }
     std::sort(correlations.begin(), correlations.end());
