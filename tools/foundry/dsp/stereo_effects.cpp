@@ -64,8 +64,8 @@ void monoBelow(Stereo& x, float hz) {
     tune(b, hz, 1.31f);
     for (std::size_t i = 0; i < x.l.size(); ++i) {
         const float mid = 0.5f * (x.l[i] + x.r[i]);
-        const float side = step(b, FilterMode::Highpass,
-                                step(a, FilterMode::Highpass, 0.5f * (x.l[i] - x.r[i])));
+        const float side =
+            step(b, FilterMode::Highpass, step(a, FilterMode::Highpass, 0.5f * (x.l[i] - x.r[i])));
         x.l[i] = mid + side;
         x.r[i] = mid - side;
     }

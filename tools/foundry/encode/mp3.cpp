@@ -45,8 +45,9 @@ std::uint16_t tagCrc(const std::uint8_t* data, std::size_t n) {
 // Adds `extra` samples to the encoder delay and the padding written in the LAME tag of the
 // first frame, and renews the tag's checksum.
 void widenTrim(std::uint8_t* frame, std::size_t size, int extra) {
-    // MPEG-1 stereo: the Xing (or Info) tag follows the 4-byte header and 32 bytes of side information;
-    // its LAME part holds the 12-bit delay and padding 141 bytes in, the checksum at 154.
+    // MPEG-1 stereo: the Xing (or Info) tag follows the 4-byte header and 32 bytes of side
+    // information; its LAME part holds the 12-bit delay and padding 141 bytes in, the checksum at
+    // 154.
     constexpr std::size_t kInfo = 36, kTrim = kInfo + 141, kCrc = kInfo + 154;
     const auto named = [&](std::string_view tag) {
         return std::string_view(reinterpret_cast<char*>(frame + kInfo), 4) == tag;

@@ -51,19 +51,19 @@ struct GenreTraits {
     bool rideInBreak = false;    // the break keeps time on the ride
     Range swing{0, 0};           // how late the off sixteenths fall, in sixteenths
     std::vector<std::vector<BassNote>> peakBass{}; // bass bars a song chooses from
-    bool busyVerseBass = false;  // the verse bass keeps its off-beat notes
+    bool busyVerseBass = false;                    // the verse bass keeps its off-beat notes
 
     // Harmony and melody.
     bool sevenths = false;
-    bool lifts = false;          // the last peak may rise a step
-    bool legato = false;         // the melody's notes run into each other
-    std::string stabs{};         // chord stabs in the peaks ("" none)
+    bool lifts = false;  // the last peak may rise a step
+    bool legato = false; // the melody's notes run into each other
+    std::string stabs{}; // chord stabs in the peaks ("" none)
     bool arps = false, plucks = false;
-    bool padInPeak = false;      // held pads under the peaks as well
-    bool chordPad = false;       // a held chord layer in the peaks
-    bool brokenBreak = false;    // the break turns to broken piano chords
-    bool clubIntro = false;      // the intro opens from behind a low-pass
-    bool pianoLed = false;       // piano carries the harmony; drums and bass join in the peaks
+    bool padInPeak = false;   // held pads under the peaks as well
+    bool chordPad = false;    // a held chord layer in the peaks
+    bool brokenBreak = false; // the break turns to broken piano chords
+    bool clubIntro = false;   // the intro opens from behind a low-pass
+    bool pianoLed = false;    // piano carries the harmony; drums and bass join in the peaks
 
     // Sound: instrument choices and the ranges of each song's patch and effects.
     std::vector<Tone> leads{}, counters{}, chords{};

@@ -16,7 +16,6 @@ namespace foundry {
 
 namespace {
 
-
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -50,8 +49,7 @@ void buildContent(const std::filesystem::path& out, int jobs) {
         const LoopPlan& loop = loops[std::size_t(i) - plans.size()];
         const Song song = composeLoop(loop);
         const auto pcm = renderSong(song, {true, kLoopLoudness, true});
-        writeFile(out / "end" / (loop.name + ".mp3"),
-                  encodeMp3(pcm, kLoopMp3, true));
+        writeFile(out / "end" / (loop.name + ".mp3"), encodeMp3(pcm, kLoopMp3, true));
     });
     writeCatalogs(plans, scores, charts, out);
     writeHitSamples(out);

@@ -19,9 +19,9 @@ namespace {
 
 struct Route {
     float gain;
-    float pan;  // -1 left .. 1 right
-    float send; // into the reverb
-    float duck; // how much the kick's sidechain pumps it
+    float pan;         // -1 left .. 1 right
+    float send;        // into the reverb
+    float duck;        // how much the kick's sidechain pumps it
     float echo = 0;    // share of the song's echo send
     bool wide = false; // through the chorus and the width control
 };
@@ -168,7 +168,8 @@ void removeDc(Stereo& s) {
 
 // Club genres open their intro from behind a low-pass that rises to fully open by its end.
 void openIntro(Stereo& x, const Arrangement& a, const Score& s) {
-    if (!traitsOf(a.style.genre).clubIntro || s.sections.empty() || s.sections.front().kind != SectionKind::Intro) {
+    if (!traitsOf(a.style.genre).clubIntro || s.sections.empty() ||
+        s.sections.front().kind != SectionKind::Intro) {
         return;
     }
     const double end = s.sections.front().t1;

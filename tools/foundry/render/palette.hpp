@@ -13,7 +13,7 @@ struct DrumTone {
     float kickStart = 165, kickEnd = 46, kickSweep = 0.11f, kickDecay = 0.33f, kickDrive = 1;
     float kickClick = 0.25f; // level of the beater's noise transient
     float snareTone = 1, snareDecay = 0.2f;
-    float snareBand = 1900; // Hz, the colour of the snare's noise
+    float snareBand = 1900;  // Hz, the colour of the snare's noise
     float snareBody = 0.55f; // level of its pitched shell
     float clapBand = 1150, clapDecay = 0.22f;
     float hatDecay = 0.05f, hatCutoff = 8200, hatMetal = 0.35f;
@@ -25,11 +25,11 @@ struct Palette {
     BassTone bass = BassTone::Saw;
     float leadCutoff = 4600;
     float detuneCents = 14;
-    int leadVoices = 5;      // oscillators of a supersaw lead
-    float leadVibrato = 12;  // cents
+    int leadVoices = 5;     // oscillators of a supersaw lead
+    float leadVibrato = 12; // cents
     float leadAttack = 0.006f;
-    float bassDrive = 0;     // 0 clean .. 3 growling
-    float bassBright = 1;    // scales the bass filter's sweep
+    float bassDrive = 0;  // 0 clean .. 3 growling
+    float bassBright = 1; // scales the bass filter's sweep
     int padVoices = 3;
     float padCutoff = 1900;
     DrumTone drums;

@@ -9,8 +9,8 @@
 
 namespace foundry {
 
-inline constexpr float kTailLevel = 0.001f;       // -60 dBFS: below this the music is over
-inline constexpr double kTailAfterMusic = 1.5;    // seconds the file runs on after that
+inline constexpr float kTailLevel = 0.001f;    // -60 dBFS: below this the music is over
+inline constexpr double kTailAfterMusic = 1.5; // seconds the file runs on after that
 
 // Index one past the last sample of either channel at or above kTailLevel (0 for silence).
 std::size_t musicEnd(const dsp::Stereo& pcm);

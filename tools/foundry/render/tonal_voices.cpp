@@ -210,8 +210,8 @@ Sound toneOf(Tone t, const Event& e, const Palette& p, float f, Noise& nz, bool 
         const auto cut =
             sweep(p.leadCutoff * 1.4, 0.05, p.leadCutoff, dur + rel, p.leadCutoff * 0.5);
         return stackTone(
-            {p.leadVoices, Wave::Saw, p.detuneCents * 2, 0.8f, shortNote ? 0.0f : p.leadVibrato},
-            f, amp, cut, 0.8f, dur + rel, nz);
+            {p.leadVoices, Wave::Saw, p.detuneCents * 2, 0.8f, shortNote ? 0.0f : p.leadVibrato}, f,
+            amp, cut, 0.8f, dur + rel, nz);
     }
     case Tone::Square: {
         const double rel = 0.08;
@@ -262,8 +262,7 @@ Sound bassTone(BassTone b, const Event& e, const Palette& p, float f, Noise& nz)
     const double vel = e.vel, dur = e.dur, rel = 0.06, length = dur + rel;
     const auto amp = noteShape(vel, dur, 0.006, 0.85, rel);
     switch (b) {
-    case BassTone::Saw:
-    {
+    case BassTone::Saw: {
         const float k = p.bassBright;
         return overSub(stackTone({1, Wave::Saw, 0, 0}, f, amp,
                                  sweep(950 * k, 0.02, 420 * k, 0.19, 320 * k), 3.0f, length, nz),
@@ -303,10 +302,9 @@ Sound pad(const Event& e, const Palette& p, float f, Noise& nz) {
     const double rel = 0.6;
     const auto amp = noteShape(e.vel, e.dur, std::min(0.45, e.dur * 0.4), 1.0, rel);
     const float top = p.padCutoff;
-    const auto cut =
-        sweep(0.37 * top, std::min(0.45, e.dur * 0.4), top, e.dur + rel, 0.63 * top);
-    return stackTone({p.padVoices, Wave::Saw, p.detuneCents, 1.0f}, f, amp, cut, 0.6f,
-                     e.dur + rel, nz);
+    const auto cut = sweep(0.37 * top, std::min(0.45, e.dur * 0.4), top, e.dur + rel, 0.63 * top);
+    return stackTone({p.padVoices, Wave::Saw, p.detuneCents, 1.0f}, f, amp, cut, 0.6f, e.dur + rel,
+                     nz);
 }
 
 Sound chord(const Event& e, const Palette& p, float f, Noise& nz) {

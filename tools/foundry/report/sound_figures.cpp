@@ -110,7 +110,8 @@ SoundFigures soundFigures(const dsp::Stereo& pcm) {
     double top = 0;
     for (std::size_t k = 1; k < power.size(); ++k) {
         const double hz = hzOf(k);
-        const auto band = std::size_t(std::upper_bound(edges.begin(), edges.end(), hz) - edges.begin());
+        const auto band =
+            std::size_t(std::upper_bound(edges.begin(), edges.end(), hz) - edges.begin());
         f.bands[band] += power[k] / total;
         f.lowShare += hz < 390 ? power[k] / total : 0;
         top = std::max(top, power[k]);
@@ -219,10 +220,10 @@ std::string soundReport(const std::string& genDir) {
                       "%-11s %-14s %6.1f  %5.2f  %5.2f  %8.3f  %5.1f%%  %4.1f %4.1f %4.1f %4.1f "
                       "%4.1f %%   %6.0f  %4.2f  %5.2f  %s (%.3f)\n",
                       plans[i].id.c_str(), genreName(genre[i]).c_str(), kbps[i], f.lufs, f.peak,
-                      f.correlation,
-                      100 * f.lowShare, 100 * f.bands[0], 100 * f.bands[1], 100 * f.bands[2],
-                      100 * f.bands[3], 100 * f.bands[4], f.cutoffHz, f.leadingSilence,
-                      f.trailingSilence, plans[near[i].index].id.c_str(), near[i].similarity);
+                      f.correlation, 100 * f.lowShare, 100 * f.bands[0], 100 * f.bands[1],
+                      100 * f.bands[2], 100 * f.bands[3], 100 * f.bands[4], f.cutoffHz,
+                      f.leadingSilence, f.trailingSilence, plans[near[i].index].id.c_str(),
+                      near[i].similarity);
         out += line;
     }
     int sameGenre = 0;
@@ -246,11 +247,11 @@ std::string soundReport(const std::string& genDir) {
     const auto [uLo, uHi] = std::minmax_element(
         figures.begin(), figures.end(),
         [](const SoundFigures& a, const SoundFigures& b) { return a.lufs < b.lufs; });
-    const double topPeak =
-        std::max_element(figures.begin(), figures.end(), [](const SoundFigures& a,
-                                                            const SoundFigures& b) {
-            return a.peak < b.peak;
-        })->peak;
+    const double topPeak = std::max_element(figures.begin(), figures.end(),
+                                            [](const SoundFigures& a, const SoundFigures& b) {
+                                                return a.peak < b.peak;
+                                            })
+                               ->peak;
     std::snprintf(line, sizeof line,
                   "nearest neighbour of the same genre: %d of %zu songs; mean similarity within a "
                   "genre %.3f, across genres %.3f\n"

@@ -12,13 +12,13 @@
 namespace foundry {
 
 struct SoundFigures {
-    double lufs = 0;          // integrated loudness
-    double peak = 0;          // largest sample, dBFS
-    double correlation = 0;   // of left and right over the whole file (1: mono)
-    double lowShare = 0;      // share of the power below 390 Hz
+    double lufs = 0;               // integrated loudness
+    double peak = 0;               // largest sample, dBFS
+    double correlation = 0;        // of left and right over the whole file (1: mono)
+    double lowShare = 0;           // share of the power below 390 Hz
     std::array<double, 5> bands{}; // shares below 120 Hz, to 390 Hz, 2 kHz, 6 kHz and above
-    double cutoffHz = 0;      // highest frequency whose long-term level is within 60 dB of the
-                              // loudest
+    double cutoffHz = 0;           // highest frequency whose long-term level is within 60 dB of the
+                                   // loudest
     double leadingSilence = 0, trailingSilence = 0; // seconds below -60 dBFS at each end
     // Shapes of the long-term spectrum (dB in 24 bands, 40 Hz to 16 kHz) and of the harmony
     // (power per pitch class), each centred on its mean and scaled to unit length.

@@ -37,7 +37,8 @@ void addSpectrum(const std::vector<float>& x, std::size_t from, std::size_t n, d
     // Wide enough for the window's main lobe and the widest chorus of detuned copies (a
     // supersaw spreads 23 cents each way), far short of the next harmonic; sampled finely
     // enough that the lobe's shape, not the grid, sets the mean.
-    const double half = std::max(hz * (std::pow(2.0, 40 / 1200.0) - 1), 3.0 * dsp::kRate / double(n));
+    const double half =
+        std::max(hz * (std::pow(2.0, 40 / 1200.0) - 1), 3.0 * dsp::kRate / double(n));
     const double stepHz = std::min(1.0, half / 20);
     for (double f = hz - half; f <= hz + half; f += stepHz) {
         const double p = powerAt(x, from, n, f);
@@ -108,8 +109,8 @@ TEST(Pitch, EveryVoiceOfEveryPaletteIsWithinThreeCents) {
                     addSpectrum(mid, from, n, hz, weight, moment);
                 }
                 const double off = 1200 * std::log2(moment / weight / hz);
-                EXPECT_LT(std::fabs(off), 3.0) << plan.id << " voice " << int(c.voice)
-                                               << " midi " << midi << ": " << off << " cents";
+                EXPECT_LT(std::fabs(off), 3.0) << plan.id << " voice " << int(c.voice) << " midi "
+                                               << midi << ": " << off << " cents";
             }
         }
     }

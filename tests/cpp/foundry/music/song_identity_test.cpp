@@ -50,8 +50,7 @@ TEST(SongIdentity, EveryGenreRecordIsComplete) {
                 EXPECT_TRUE(n.at >= 0 && n.at + n.len <= 16) << n.at << "+" << n.len;
             }
         }
-        EXPECT_FALSE(t.leads.empty() || t.counters.empty() || t.chords.empty() ||
-                     t.basses.empty());
+        EXPECT_FALSE(t.leads.empty() || t.counters.empty() || t.chords.empty() || t.basses.empty());
         for (Range r : {t.swing, t.sidechain, t.kickPitch, t.kickDecay, t.kickDrive, t.snareTone,
                         t.snareDecay, t.hatDecay, t.reverbDecay, t.saturation}) {
             EXPECT_LE(r.first, r.second);

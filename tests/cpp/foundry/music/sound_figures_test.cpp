@@ -21,7 +21,8 @@ dsp::Stereo tone(double hz, double seconds, double lead, double trail, bool same
     const std::size_t n = std::size_t((lead + seconds + trail) * dsp::kRate);
     dsp::Stereo x = dsp::silence(n);
     dsp::Noise nz;
-    for (std::size_t i = std::size_t(lead * dsp::kRate); i < std::size_t((lead + seconds) * dsp::kRate); ++i) {
+    for (std::size_t i = std::size_t(lead * dsp::kRate);
+         i < std::size_t((lead + seconds) * dsp::kRate); ++i) {
         const float v = 0.5f * float(std::sin(2 * dsp::kPi * hz * double(i) / dsp::kRate));
         x.l[i] = hz > 0 ? v : 0.5f * dsp::step(nz);
         x.r[i] = sameSides ? x.l[i] : hz > 0 ? -v : 0.5f * dsp::step(nz);
@@ -67,8 +68,10 @@ double lowCorrelation(const dsp::Stereo& x) {
     }
     double lr = 0, ll = 0, rr = 0;
     for (std::size_t i = 0; i < x.l.size(); ++i) {
-        const double l = step(f[1], dsp::FilterMode::Lowpass, step(f[0], dsp::FilterMode::Lowpass, x.l[i]));
-        const double r = step(f[3], dsp::FilterMode::Lowpass, step(f[2], dsp::FilterMode::Lowpass, x.r[i]));
+        const double l =
+            step(f[1], dsp::FilterMode::Lowpass, step(f[0], dsp::FilterMode::Lowpass, x.l[i]));
+        const double r =
+            step(f[3], dsp::FilterMode::Lowpass, step(f[2], dsp::FilterMode::Lowpass, x.r[i]));
         lr += l * r;
         ll += l * l;
         rr += r * r;
@@ -81,7 +84,8 @@ TEST(GeneratedSound, SongsAreWideWithMonoLowsBalancedAndEndSoonAfterTheirTail) {
     std::vector<SoundFigures> figures(plans.size());
     std::vector<double> lows(plans.size());
     parallelFor(int(plans.size()), 3, [&](int i) {
-        const auto pcm = test::decodeMp3(test::genDir() + "/audio/" + plans[std::size_t(i)].id + ".mp3");
+        const auto pcm =
+            test::decodeMp3(test::genDir() + "/audio/" + plans[std::size_t(i)].id + ".mp3");
         figures[std::size_t(i)] = soundFigures(pcm);
         lows[std::size_t(i)] = lowCorrelation(pcm);
     });
