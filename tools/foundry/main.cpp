@@ -12,6 +12,7 @@
 #include "report/sound_figures.hpp"
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -95,6 +96,11 @@ int stats(std::string_view id) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every event's sound is a buffer of up to a few megabytes; left to the default, each one
+    // is mapped fresh and its pages faulted in and zeroed, a tenth of the build's time.
+    // Keeping freed memory in the heap lets the next sound reuse it.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     try {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         if (args.size() == 3 && args[0] == "wav") {
