@@ -12,6 +12,7 @@ run() {
   shift
   "$@" || status=1
 }
+run "JS format, lint, types" bash scripts/check-js.sh
 run "C++ (ctest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
 run "engine (node:test)" node --test tests/engine/
 run "browser (Playwright, Chromium)" node --test --test-concurrency=1 tests/e2e/

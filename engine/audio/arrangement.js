@@ -1,5 +1,5 @@
 // The built-in song as rules: bar by bar, the events its voices play.
-import { BAR, S16, BARS } from './synth.js';
+import { BAR, S16, BARS } from './tempo.js';
 
 const INTRO_END = 4;
 const VERSE_END = 20;

@@ -1,5 +1,5 @@
 // The page's one audio context, its fixed graph and the run clock mark t0.
-import { loadHitSets } from './hits.js';
+import { emit } from '../core/events.js';
 
 export let ac = null;
 export let master = null;
@@ -88,7 +88,8 @@ export function initAudio() {
             hitBus.connect(ac.destination);
         });
     }
-    guard(() => loadHitSets());
+    // The hit samples decode for each new context.
+    guard(() => emit('audio-ready', ac));
     if (ac.state === 'suspended') guard(() => ac.resume());
 }
 
@@ -115,4 +116,24 @@ export function closeAudio() {
     hitBus = null;
     revSend = null;
     noiseBuf = null;
+}
+
+// Both the promise form and the older callback form of the decoder.
+export function decodeAudio(ctx, bytes) {
+    return new Promise((resolve, reject) => {
+        const p = ctx.decodeAudioData(bytes, resolve, reject);
+        if (p && typeof p.then === 'function') p.then(resolve, reject);
+    });
+}
+
+// A fade of the master level to silence; the next ensureAudio restores it.
+export function fadeOutMaster(sec) {
+    if (!ac || !master) return;
+    guard(() => {
+        const now = ac.currentTime;
+        const g = master.gain;
+        g.cancelScheduledValues(now);
+        g.setValueAtTime(g.value, now);
+        g.linearRampToValueAtTime(0, now + sec);
+    });
 }

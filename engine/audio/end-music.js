@@ -1,11 +1,12 @@
 // Result music: three looping media elements outside the audio graph.
+import { mediaById } from '../core/dom.js';
 import { SETTINGS } from '../core/settings.js';
+import { END_MAP } from './sound-sets.js';
 
-export const END_MAP = { milthm: 'endMilthm', skeai: 'endSkeai', phigros: 'endPhigros' };
 const END_VOLUME = 0.62;
 
 export function endEl(k) {
-    return Object.hasOwn(END_MAP, k) ? document.getElementById(END_MAP[k]) : null;
+    return Object.hasOwn(END_MAP, k) ? mediaById(END_MAP[k]) : null;
 }
 
 export function stopEndMusic() {

@@ -1,11 +1,11 @@
 // The two guide pages before the tutorial, with the labelled picture of the play screen.
 import { S } from '../core/state.js';
-import { PAGE } from '../core/page.js';
-import { ui, show, hide } from '../core/screens.js';
+import { byId as $, canvasById, onClick } from '../core/dom.js';
+import { setMode } from '../core/screens.js';
 import { laneLabels } from '../core/keys.js';
 import { registerHooks } from '../core/debug.js';
 import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
-import { TUT_END, TUT_STAGES, buildTutorialChart, startTutorial } from './tutorial.js';
+import { TUT_END, TUT_STAGES, buildTutorialChart } from './tutorial.js';
 
 export let guidePage = 0;
 
@@ -17,7 +17,8 @@ const NARROW_W = 320;
 const RATIO_CAP = 2;
 const PICTURE_FONTS = ['700 10px Rajdhani', '500 10px Orbitron', '600 10px Orbitron'];
 
-const $ = (id) => document.getElementById(id);
+// The tutorial's start and the plain home screen, given at install.
+const moves = { startTutorial: () => {}, home: () => {} };
 
 function fillKeyLabels() {
     const labels = laneLabels();
@@ -38,9 +39,7 @@ function fillKeyLabels() {
 export function openGuide() {
     fillKeyLabels();
     guidePage = 0;
-    S.mode = 'guide';
-    hide(ui.home);
-    show(ui.guide);
+    setMode('guide');
     renderGuidePage();
 }
 
@@ -72,9 +71,7 @@ function redrawWithFonts() {
 }
 
 export function closeGuide() {
-    hide(ui.guide);
-    S.mode = 'home';
-    show(ui.home);
+    moves.home();
 }
 
 // The picture's size and the units every layer is placed by, for a laid-out width w.
@@ -300,6 +297,7 @@ function drawBadge(g, m, n, [x, y], [from, to]) {
 }
 
 // Each badge's centre and its leader's ends, in legend order.
+/** @returns {[[number, number], [number, number]][]} */
 function badges(m) {
     const { w, k, u, pad, fx, fw, L, line, hudR } = m;
     const r9 = u(9);
@@ -309,19 +307,40 @@ function badges(m) {
     const b6 = fx + 0.74 * fw;
     const b7 = m.px + m.pr + u(11);
     return [
-        [[bx1, line + u(20)], [bx1 - r9, fx + fw]],
-        [[bx1, m.y1], [bx1 - r9, fx + 3 * L + 2]],
-        [[bx2, Math.round((m.tail + m.head) / 2)], [bx2 + r9, m.bx]],
-        [[bx2, line], [bx2 + r9, fx]],
-        [[b5, m.cy - u(8)], [b5 + r9, Math.round(w / 2 - 30 * k)]],
-        [[b6, pad + u(40)], [b6 + r9, hudR - u(58)]],
-        [[b7, m.py], [m.px + m.pr + u(2), m.px + m.pr]],
+        [
+            [bx1, line + u(20)],
+            [bx1 - r9, fx + fw],
+        ],
+        [
+            [bx1, m.y1],
+            [bx1 - r9, fx + 3 * L + 2],
+        ],
+        [
+            [bx2, Math.round((m.tail + m.head) / 2)],
+            [bx2 + r9, m.bx],
+        ],
+        [
+            [bx2, line],
+            [bx2 + r9, fx],
+        ],
+        [
+            [b5, m.cy - u(8)],
+            [b5 + r9, Math.round(w / 2 - 30 * k)],
+        ],
+        [
+            [b6, pad + u(40)],
+            [b6 + r9, hudR - u(58)],
+        ],
+        [
+            [b7, m.py],
+            [m.px + m.pr + u(2), m.px + m.pr],
+        ],
     ];
 }
 
 // A still of the play screen with sample values, redrawn whole at the canvas's laid-out width.
 export function drawGuideCanvas() {
-    const cv = $('guideCanvas');
+    const cv = canvasById('guideCanvas');
     if (!cv) return;
     const width = Math.round(cv.getBoundingClientRect().width);
     if (width < MIN_W) return;
@@ -355,31 +374,28 @@ export function drawGuideCanvas() {
     badges(m).forEach(([at, leader], i) => drawBadge(g, m, i + 1, at, leader));
 }
 
-function onClick(id, fn) {
-    const el = $(id);
-    if (el) el.addEventListener('click', fn);
-}
-
 function setPage(n) {
     guidePage = n;
     renderGuidePage();
 }
 
-export function installGuide() {
+// startTutorial begins the tutorial run; home shows the home screen as it is.
+export function installGuide({ startTutorial, home, hub }) {
+    moves.startTutorial = startTutorial;
+    moves.home = home;
     registerHooks({
         chart: buildTutorialChart,
         stages: TUT_STAGES,
         end: TUT_END,
-        startTutorial,
         openGuide,
         guidePage: setPage,
     });
     window.addEventListener('resize', () => {
         if (S.mode === 'guide') setTimeout(drawGuideCanvas, RESIZE_REDRAW_MS);
     });
-    if (!PAGE.hub) return;
-    onClick('btnTutorial', () => openGuide());
-    onClick('guideHome', () => closeGuide());
+    if (!hub) return;
+    onClick('btnTutorial', openGuide);
+    onClick('guideHome', closeGuide);
     onClick('guidePrev', () => setPage(0));
-    onClick('guideNext', () => (guidePage === 0 ? setPage(1) : startTutorial()));
+    onClick('guideNext', () => (guidePage === 0 ? setPage(1) : moves.startTutorial()));
 }

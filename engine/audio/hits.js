@@ -1,9 +1,10 @@
 // Hit sounds: the five built-in samples, decoded per audio context, one short voice per hit.
+import { on } from '../core/events.js';
+import { base64Decode } from '../core/base64.js';
 import { SETTINGS } from '../core/settings.js';
+import { HIT_GAIN } from './sound-sets.js';
 import { ac, hitBus, revSend } from './context.js';
 
-// Evens out the samples' loudness.
-export const HIT_GAIN = { phigros: 1.0, air: 1.45, ice: 0.37, skeai: 0.86, milthm: 0.45 };
 const FALLBACK_HIT = 'phigros';
 const RETRY_MS = 110;
 const RETRY_MAX = 4;
@@ -13,25 +14,24 @@ const REVERB_SEND = 0.08;
 export const HIT_SRC = {};
 // Sample key -> decoded buffer for the current context; a key is absent until it decodes.
 export let HIT_SET = null;
+// Retries spent by hits that found their sample still decoding; one allowance for all of them.
+let retries = 0;
+
+export const retriesSpent = () => retries;
 
 export function setHitSources(map) {
     for (const k of Object.keys(HIT_SRC)) delete HIT_SRC[k];
     Object.assign(HIT_SRC, map);
 }
 
-function base64Bytes(text) {
-    const bin = atob(text);
-    const bytes = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
-    return bytes;
-}
-
+// A new context decodes afresh and gets a fresh allowance of retries.
 export function loadHitSets(ctx = ac) {
     const set = {};
     HIT_SET = set;
+    retries = 0;
     for (const [key, text] of Object.entries(HIT_SRC)) {
         try {
-            ctx.decodeAudioData(base64Bytes(text).buffer).then(
+            ctx.decodeAudioData(base64Decode(text).buffer).then(
                 (buf) => {
                     set[key] = buf;
                 },
@@ -47,8 +47,31 @@ function sampleKey() {
     return Object.hasOwn(HIT_SRC, SETTINGS.hitSet) ? SETTINGS.hitSet : FALLBACK_HIT;
 }
 
-// res does not change the sound; it is only carried into a retry.
-export function playHit(res) {
+function voice(ctx, buf, key) {
+    const src = ctx.createBufferSource();
+    src.buffer = buf;
+    src.playbackRate.value = 0.985 + 0.03 * Math.random();
+    const gain = ctx.createGain();
+    gain.gain.value = 0.95 * SETTINGS.hitVol * HIT_GAIN[key];
+    const send = ctx.createGain();
+    send.gain.value = REVERB_SEND;
+    src.connect(gain);
+    gain.connect(hitBus);
+    gain.connect(send);
+    send.connect(revSend);
+    src.onended = () => {
+        try {
+            src.disconnect();
+            gain.disconnect();
+            send.disconnect();
+        } catch {
+            // Already gone with its context.
+        }
+    };
+    src.start();
+}
+
+export function playHit() {
     const ctx = ac;
     if (!ctx || ctx.state === 'closed') return;
     if (ctx.state === 'suspended') {
@@ -63,37 +86,24 @@ export function playHit(res) {
     const buf = HIT_SET && HIT_SET[key];
     if (!buf) {
         // Still decoding: one allowance of retries is shared by every early hit.
-        if (playHit.n < RETRY_MAX) {
-            playHit.n++;
-            setTimeout(() => playHit(res), RETRY_MS);
+        if (retries < RETRY_MAX) {
+            retries++;
+            setTimeout(playHit, RETRY_MS);
         }
         return;
     }
-    playHit.n = 0;
+    retries = 0;
     try {
-        const src = ctx.createBufferSource();
-        src.buffer = buf;
-        src.playbackRate.value = 0.985 + 0.03 * Math.random();
-        const gain = ctx.createGain();
-        gain.gain.value = 0.95 * SETTINGS.hitVol * HIT_GAIN[key];
-        const send = ctx.createGain();
-        send.gain.value = REVERB_SEND;
-        src.connect(gain);
-        gain.connect(hitBus);
-        gain.connect(send);
-        send.connect(revSend);
-        src.onended = () => {
-            try {
-                src.disconnect();
-                gain.disconnect();
-                send.disconnect();
-            } catch {
-                // Already gone with its context.
-            }
-        };
-        src.start();
+        voice(ctx, buf, key);
     } catch {
         // A voice that cannot start is dropped.
     }
 }
-playHit.n = 0;
+
+// Every new context decodes the samples; every graded head but a miss sounds.
+export function installHitSounds() {
+    on('audio-ready', loadHitSets);
+    on('judge', (note, grade) => {
+        if (grade !== 'miss') playHit();
+    });
+}

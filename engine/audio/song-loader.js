@@ -1,29 +1,23 @@
-// Fetches and decodes one song's music into the one-song cache.
-import { ac } from './context.js';
-import { VIEW } from '../library/sort.js';
-import { sel } from '../library/select.js';
+// Fetches and decodes one song's music into the one-song cache, reporting each load's state.
+import { ac, decodeAudio } from './context.js';
 
 export let songBuf = null;
 export let songBufKey = null;
 export const loadState = { err: false, reqId: null };
+// Told (state, song) as a load goes 'loading', then 'ready' or 'error'.
+/** @type {(state: string, song: object) => void} */
+let report = () => {};
 
-const PLAY_TEXT = {
-    loading: '音频加载中…',
-    error: '音频加载失败 · 重试',
-    ready: '开始游玩',
-};
-
-export function setPlayBtn(state) {
-    const btn = document.getElementById('playBtn');
-    if (!btn) return;
-    btn.disabled = state === 'loading';
-    btn.textContent = PLAY_TEXT[state] || PLAY_TEXT.ready;
+export function onLoadState(fn) {
+    report = fn;
 }
 
 export function cacheSong(id, buf) {
     songBuf = buf;
     songBufKey = id;
 }
+
+export const isCached = (song) => !!songBuf && songBufKey === song.id;
 
 // Empties the cache and returns the loader to idle: results still in flight are dropped.
 export function forgetSong() {
@@ -33,17 +27,9 @@ export function forgetSong() {
     loadState.reqId = null;
 }
 
-function decode(bytes) {
-    // Both the promise form and the older callback form of the decoder.
-    return new Promise((resolve, reject) => {
-        const p = ac.decodeAudioData(bytes, resolve, reject);
-        if (p && typeof p.then === 'function') p.then(resolve, reject);
-    });
-}
-
 export function preloadSong(song, cb) {
     const done = cb || (() => {});
-    if (songBuf && songBufKey === song.id) {
+    if (isCached(song)) {
         done(null, songBuf);
         return;
     }
@@ -54,7 +40,7 @@ export function preloadSong(song, cb) {
     if (songBufKey !== null) cacheSong(null, null);
     const fail = (kind) => {
         loadState.err = true;
-        setPlayBtn('error');
+        report('error', song);
         done(kind);
     };
     if (!song.audio) {
@@ -62,7 +48,7 @@ export function preloadSong(song, cb) {
         return;
     }
     loadState.err = false;
-    setPlayBtn('loading');
+    report('loading', song);
     loadState.reqId = song.id;
     const current = () => loadState.reqId === song.id;
     fetch(song.audio, { cache: 'force-cache' })
@@ -73,12 +59,12 @@ export function preloadSong(song, cb) {
         .then(
             (bytes) => {
                 if (!current()) return;
-                decode(bytes).then(
+                decodeAudio(ac, bytes).then(
                     (buf) => {
                         if (!current()) return;
                         cacheSong(song.id, buf);
                         loadState.err = false;
-                        if (VIEW[sel.idx]?.id === song.id) setPlayBtn('ready');
+                        report('ready', song);
                         done(null, buf);
                     },
                     () => {

@@ -1,12 +1,5 @@
-// The built-in song's tempo grid and the nine voices that turn one song event into sound.
+// The nine voices that turn one event of the built-in song into sound.
 import { ac, master, revSend, noiseBuf, guard } from './context.js';
-
-export const BPM = 124;
-export const BEAT = 60 / BPM;
-export const BAR = 4 * BEAT;
-export const S16 = BAR / 16;
-export const BARS = 42;
-export const SONG_LEN = BARS * BAR;
 
 // Exponential ramps cannot reach zero: this level counts as silence.
 const SILENT = 0.0001;
@@ -81,7 +74,9 @@ function kick(t, vel) {
 function snare(t, vel) {
     const src = noise(t, 1.2, t + 0.22);
     const env = strike(t, vel, 0.2);
-    src.connect(filter('bandpass', 1900, t, 0.85)).connect(filter('highpass', 450, t)).connect(env);
+    src.connect(filter('bandpass', 1900, t, 0.85))
+        .connect(filter('highpass', 450, t))
+        .connect(env);
     out(env, 0.3);
 
     const tone = osc('triangle', 230, t, t + 0.13);
@@ -130,7 +125,9 @@ function lead(t, midi, dur, vel) {
     }
     env.gain.exponentialRampToValueAtTime(SILENT, t + rel);
     osc('square', f, t, end).connect(lp);
-    osc('sawtooth', f * 1.006, t, end).connect(gain(0.45)).connect(lp);
+    osc('sawtooth', f * 1.006, t, end)
+        .connect(gain(0.45))
+        .connect(lp);
     lp.connect(env);
     out(env, 0.32);
 }
@@ -151,7 +148,9 @@ function pad(t, notes, dur, vel) {
     for (const m of notes) {
         const f = mtof(m);
         osc('triangle', f, t, end).connect(lp);
-        osc('sawtooth', f * 1.004, t, end).connect(gain(0.45)).connect(lp);
+        osc('sawtooth', f * 1.004, t, end)
+            .connect(gain(0.45))
+            .connect(lp);
     }
     lp.connect(env);
     out(env, 0.4);
@@ -163,7 +162,9 @@ function bell(t, midi, dur, vel) {
     const env = swell(t, 0.006, vel);
     env.gain.exponentialRampToValueAtTime(SILENT, t + dur + 0.35);
     osc('sine', f, t, end).connect(env);
-    osc('triangle', f * 2.01, t, end).connect(gain(0.3)).connect(env);
+    osc('triangle', f * 2.01, t, end)
+        .connect(gain(0.3))
+        .connect(env);
     out(env, 0.65);
 }
 

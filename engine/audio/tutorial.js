@@ -1,16 +1,8 @@
-// The tutorial run: the synthesised song, its fixed beginner chart, its steps and its ending.
-import { S } from '../core/state.js';
-import { ui, hide } from '../core/screens.js';
-import { beginRun } from '../core/run.js';
-import { showResult } from '../core/results.js';
-import { ac, master, guard } from './context.js';
-import { setInstrument, stopScheduler } from './scheduler.js';
-import { BAR, BEAT, playEvent } from './synth.js';
-import { buildSong } from './arrangement.js';
+// The tutorial's plan: its fixed beginner chart over the synthesised song, its steps, its end.
+import { BAR, BEAT } from './tempo.js';
 
 // 1.2 s into bar 20, where the chorus begins.
 export const TUT_END = 20 * BAR + 1.2;
-const FADE_OUT = 1.0;
 
 export const TUT_STAGES = [
     { bar: 4, title: '先学单按键 Tap', desc: '音符到判定线时，按一下判定区域' },
@@ -47,32 +39,4 @@ export function buildTutorialChart() {
         return n;
     });
     return notes.sort((a, b) => a.t - b.t);
-}
-
-export function startTutorial() {
-    setInstrument(playEvent);
-    beginRun(buildTutorialChart(), buildSong(), true);
-}
-
-// The song fades out under the results; the next ensureAudio restores the master level.
-function fadeMaster() {
-    if (!ac || !master) return;
-    guard(() => {
-        const now = ac.currentTime;
-        const g = master.gain;
-        g.cancelScheduledValues(now);
-        g.setValueAtTime(g.value, now);
-        g.linearRampToValueAtTime(0, now + FADE_OUT);
-    });
-}
-
-// Nothing of a tutorial is stored and no result music plays.
-export function finishTutorial() {
-    if (S.finished) return;
-    S.finished = true;
-    S.mode = 'result';
-    stopScheduler();
-    fadeMaster();
-    hide(ui.pauseBtn);
-    showResult();
 }

@@ -1,18 +1,21 @@
-// Page start: the order in which every module is brought up.
+// Page start: the order in which every module is brought up, and the moves each screen is given.
 import { PAGE, setPage } from './page.js';
-import { bindUi, installNavigation } from './screens.js';
+import { bindUi } from './screens.js';
 import { installDebugHandles } from './debug.js';
+import { installEffects } from './effects.js';
 import { installInput } from './input.js';
 import { installPause } from './pause.js';
 import { installResults } from './results.js';
 import { loadSettings } from './settings.js';
 import { syncSettingsUI, installSettingsScreen } from './settings-screen.js';
-import { setHitSources } from '../audio/hits.js';
-import { installGuide } from '../audio/guide.js';
+import * as flow from './flow.js';
+import { setHitSources, installHitSounds } from '../audio/hits.js';
+import { installGuide, closeGuide } from '../audio/guide.js';
 import { initSongs } from '../library/catalog.js';
 import { loadSortMode } from '../library/sort.js';
-import { openSelect, installSelect } from '../library/select.js';
-import { installLayout, resize, computeLayout } from '../presentation/layout.js';
+import { installSelect } from '../library/select.js';
+import { computeLayout } from '../presentation/layout.js';
+import { installLayout, resize } from '../presentation/resize.js';
 import { startFrameLoop } from '../presentation/frame.js';
 import { installWorkshop } from '../workshop/screen.js';
 
@@ -20,23 +23,26 @@ export function boot(page, hits) {
     setPage(page);
     bindUi();
     setHitSources(hits);
+    installHitSounds();
+    installEffects();
     installLayout();
-    installNavigation();
-    installInput();
-    installPause();
-    installResults();
-    installSelect();
-    installSettingsScreen();
-    installGuide();
-    installWorkshop();
+    flow.installNavigation();
+    installInput({ trans: flow.cancelTrans, select: flow.goHome, guide: closeGuide });
+    installPause({ restart: flow.restartRun, quit: flow.quitRun });
+    installResults({ retry: flow.restartRun, back: flow.leaveResult });
+    installSelect({ play: flow.startTransition, back: flow.goHome });
+    installSettingsScreen({ home: flow.showHome, goHome: flow.goHome });
+    installGuide({ startTutorial: flow.startTutorial, home: flow.showHome, hub: PAGE.hub });
+    installWorkshop({ showHome: flow.showHome, trial: flow.wsTrial, hub: PAGE.hub });
+    flow.registerFlowHooks();
 
     loadSortMode();
     initSongs(page.songs);
     loadSettings();
-    if (!PAGE.hub) openSelect();
+    if (!PAGE.hub) flow.openSelect();
     installDebugHandles();
     resize();
     computeLayout();
     syncSettingsUI();
-    startFrameLoop();
+    startFrameLoop(flow.update);
 }

@@ -1,5 +1,6 @@
 // Effect entries pushed by the run (rings, particles, pop texts) and their ageing.
 import { S } from './state.js';
+import { on } from './events.js';
 import { fieldX, laneW, judgeY } from '../presentation/layout.js';
 import { LANE_COLORS, MISS_COLOR } from '../presentation/draw-helpers.js';
 
@@ -72,4 +73,10 @@ export function advanceFx(dt) {
         pops[i].life -= 1.25 * dt;
         if (pops[i].life <= 0) pops.splice(i, 1);
     }
+}
+
+// Every graded head bursts in its lane; every ended hold rings.
+export function installEffects() {
+    on('judge', (note, grade) => spawnHitFx(note.lane, grade));
+    on('hold-end', (note, completed) => pushHoldRing(note.lane, completed));
 }

@@ -3,30 +3,18 @@ import { S } from './state.js';
 import { KEYMAP } from './keys.js';
 import { hitLane, releaseLane } from './judge.js';
 import { togglePause } from './pause.js';
-import { goHome } from './screens.js';
-import { cancelTrans } from '../library/transition.js';
-import { closeGuide } from '../audio/guide.js';
 import { canvas, fieldX, laneW } from '../presentation/layout.js';
 
 // Pointer id → the lane it pressed; a pointer keeps its lane while it slides.
 const pointerLane = new Map();
+// Mode → what Esc does there; the workshop has its own handler.
+const escape = { playing: togglePause, paused: togglePause };
 
 function onEscape(e) {
-    const m = S.mode;
-    if (m === 'playing' || m === 'paused') {
-        e.preventDefault();
-        togglePause();
-    } else if (m === 'trans') {
-        e.preventDefault();
-        cancelTrans();
-    } else if (m === 'select') {
-        e.preventDefault();
-        goHome();
-    } else if (m === 'guide') {
-        e.preventDefault();
-        closeGuide();
-    }
-    // The workshop has its own handler.
+    const move = Object.hasOwn(escape, S.mode) ? escape[S.mode] : null;
+    if (!move) return;
+    e.preventDefault();
+    move();
 }
 
 export function onKeyDown(e) {
@@ -74,7 +62,13 @@ export function onPointerUp(e) {
     releaseLane(lane);
 }
 
-export function installInput() {
+// Esc in the other modes: moves given by the flow, by mode.
+export function setEscapeMoves(moves) {
+    Object.assign(escape, moves);
+}
+
+export function installInput(moves) {
+    setEscapeMoves(moves);
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
     canvas.addEventListener('pointerdown', onPointerDown);

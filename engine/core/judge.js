@@ -1,7 +1,6 @@
 // Grading presses against notes, scoring, and the life of a hold.
 import { S, WIN, WEIGHT, HOLD_TOL, SCORE_SCALE } from './state.js';
-import { spawnHitFx, pushHoldRing } from './effects.js';
-import { playHit } from '../audio/hits.js';
+import { emit } from './events.js';
 
 // Times are floats: a press that is exactly on a window edge must not fall out by rounding.
 export const EPS = 1e-9;
@@ -27,13 +26,14 @@ export function judgeHead(note, grade) {
         registerJudge('miss');
         // The tail is lost with the head.
         if (note.isHold) registerJudge('miss');
-        return;
+    } else {
+        registerJudge(grade);
+        note.res = grade;
+        if (note.isHold) note.holding = true;
+        else note.judged = true;
     }
-    registerJudge(grade);
-    playHit(grade);
-    note.res = grade;
-    if (note.isHold) note.holding = true;
-    else note.judged = true;
+    // The hit sound and the effects listen.
+    emit('judge', note, grade);
 }
 
 // A hold's tail: perfect whatever the head's grade when held to its end, a miss when let go.
@@ -43,7 +43,7 @@ function endHold(note, completed) {
     note.judged = true;
     note.res = completed ? 'perfect' : 'miss';
     registerJudge(note.res);
-    pushHoldRing(note.lane, completed);
+    emit('hold-end', note, completed);
 }
 
 export function completeHold(note) {
@@ -84,7 +84,6 @@ export function hitLane(lane) {
     if (!note) return;
     const grade = gradeFor(Math.abs(st - note.t));
     judgeHead(note, grade);
-    spawnHitFx(lane, grade);
 }
 
 export function releaseLane(lane) {

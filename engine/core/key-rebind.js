@@ -46,7 +46,7 @@ export function onCaptureKey(e) {
     if (!code || IGNORED.test(code)) return;
     bindKey(rebindLane, code);
     rebindLane = -1;
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
     onChange();
     saveSettings();
 }

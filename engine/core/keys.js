@@ -1,14 +1,14 @@
 // Physical keys to lanes, and the labels that name a key wherever a lane's key is shown.
-import { SETTINGS } from './settings.js';
 
 export const KEYMAP = { KeyD: 0, KeyF: 1, KeyJ: 2, KeyK: 3 };
 
 // The key caps read the labels every frame, so they are worked out when the map changes.
 let labels = ['D', 'F', 'J', 'K'];
 
-export function rebuildKeymap() {
+// codes[lane] is the key of each lane.
+export function rebuildKeymap(codes) {
     for (const code of Object.keys(KEYMAP)) delete KEYMAP[code];
-    SETTINGS.keys.forEach((code, lane) => {
+    codes.forEach((code, lane) => {
         KEYMAP[code] = lane;
     });
     labels = ['?', '?', '?', '?'];

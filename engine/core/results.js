@@ -1,96 +1,31 @@
-// The end of a run, grading, and the results screen with its buttons.
+// The results screen: its texts from the run state and kind, and its buttons.
 import { S, GRADES } from './state.js';
-import { PAGE } from './page.js';
-import { ui, show, hide, hideAll, goHome } from './screens.js';
-import { saveBest } from './best.js';
-import { restartRun } from './run.js';
-import { stopScheduler } from '../audio/scheduler.js';
-import { stopMusic } from '../audio/music.js';
-import { startEndMusic } from '../audio/end-music.js';
-import { openSelect } from '../library/select.js';
-import { wsReenter } from '../workshop/trial.js';
-
-const GRADE_ROWS = [
-    [1000000, 'PP', '#ffd76a'],
-    [900000, 'S', '#8ef0ff'],
-    [800000, 'A', '#a9b6ff'],
-    [700000, 'B', '#9d7bff'],
-    [600000, 'C', '#ff9bd2'],
-    [-Infinity, 'D', '#a8b3cf'],
-];
-const FALLBACK_COLOR = '#a8b3cf';
-
-export const DIFF_NAMES = { easy: '简单', normal: '普通', hard: '困难', expert: '专家' };
+import { byId, setText, onClick } from './dom.js';
+import { setMode } from './screens.js';
+import { gradeOf, gradeColor, withCommas, accRounded } from './grades.js';
+import { kindOf } from './run-kinds.js';
 
 // The count cells inside rJudges; their labels and colours stand in the markup.
 const JUDGE_IDS = { perfect: 'rPerfect', great: 'rGreat', good: 'rGood', miss: 'rMiss' };
 
-// Anything that is not a number (a hand-edited stored record) grades as the lowest row.
-export function gradeOf(score) {
-    return (GRADE_ROWS.find(([min]) => score >= min) || GRADE_ROWS.at(-1))[1];
-}
-
-export function gradeColor(grade) {
-    const row = GRADE_ROWS.find(([, g]) => g === grade);
-    return row ? row[2] : FALLBACK_COLOR;
-}
-
-export const accPct = () => (S.weight / Math.max(1, S.total)) * 100;
-
-// Two decimals, halves up, from the weight itself: weights are exact quarters, while the
-// percentage of 5.75 of 40 units comes out as 14.37499… and would round down.
-export const accRounded = () => Math.round((S.weight * 10000) / Math.max(1, S.total)) / 100;
-
-export const withCommas = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
-
-export function finish() {
-    if (S.finished) return;
-    S.finished = true;
-    S.mode = 'result';
-    stopScheduler();
-    stopMusic();
-    S.newBest = S.song && !S.auto && !S.wsTrial ? saveBest(S.song, S.diff) : false;
-    hide(ui.pauseBtn);
-    showResult();
-}
-
 // The texts of the results screen, from the run state alone.
 export function resultTexts() {
+    const kind = kindOf();
     const grade = gradeOf(S.score);
-    let label = 'RESULT';
-    if (S.tut) label = 'TUTORIAL CLEAR';
-    else if (S.auto) label = 'AUTOPLAY PREVIEW';
-    else if (S.wsTrial) label = 'WORKSHOP PLAY';
-    else if (S.newBest) label = 'NEW RECORD';
-    let song = '';
-    if (!S.tut && S.song) {
-        song = S.wsTrial ? S.song.title : `${S.song.title}  ·  ${S.diff.toUpperCase()}`;
-    }
-    let diff = DIFF_NAMES[S.diff] || '';
-    if (S.tut) diff = '教学';
-    else if (S.wsTrial) diff = '自制';
-    let back = '返回选曲';
-    if (S.tut) back = '返回主页';
-    else if (S.wsTrial) back = '返回工坊';
     return {
         grade,
         color: gradeColor(grade),
         fc: S.counts.miss === 0,
-        label,
-        song,
+        // Autoplay says so on every kind but the tutorial, which always reads as cleared.
+        label: S.auto && !kind.teaching ? 'AUTOPLAY PREVIEW' : kind.label(),
+        song: S.song ? kind.songText(S.song) : '',
         score: withCommas(S.score),
         acc: accRounded().toFixed(2) + '%',
         combo: String(S.maxCombo),
-        diff,
-        retry: S.tut ? '再练一次' : '再来一次',
-        back,
+        diff: kind.diffName(),
+        retry: kind.retry,
+        back: kind.back,
     };
-}
-
-function setText(id, text) {
-    const el = document.getElementById(id);
-    if (el) el.textContent = text;
-    return el;
 }
 
 export function showResult() {
@@ -100,7 +35,7 @@ export function showResult() {
         gradeEl.style.color = r.color;
         gradeEl.style.textShadow = `0 0 34px ${r.color}`;
     }
-    const fcEl = document.getElementById('gradeFc');
+    const fcEl = byId('gradeFc');
     if (fcEl) fcEl.classList.toggle('hidden', !r.fc);
     setText('gradeLabel', r.label);
     const songEl = setText('rSong', r.song);
@@ -113,24 +48,10 @@ export function showResult() {
     setText('retryBtn', r.retry);
     setText('backBtn', r.back);
     // finishNow may end a paused run: its pause screen goes too.
-    hideAll();
-    show(ui.result);
-    if (!S.tut && !S.wsTrial) startEndMusic();
+    setMode('result');
 }
 
-export function leaveResult() {
-    if (S.wsTrial) {
-        stopMusic();
-        wsReenter();
-        return;
-    }
-    if (PAGE.hub && (S.tut || !S.song)) goHome();
-    else openSelect();
-}
-
-export function installResults() {
-    const retry = document.getElementById('retryBtn');
-    if (retry) retry.addEventListener('click', () => restartRun());
-    const back = document.getElementById('backBtn');
-    if (back) back.addEventListener('click', () => leaveResult());
+export function installResults({ retry, back }) {
+    onClick('retryBtn', retry);
+    onClick('backBtn', back);
 }

@@ -1,31 +1,8 @@
-// A run: notes from a chart, its start and restart, and the per-frame step.
-import {
-    S,
-    WIN,
-    CHORD_WIN,
-    CHORD_CAP,
-    LEAD_SONG,
-    LEAD_SYNTH,
-    END_MARGIN,
-    DEFAULT_RUN_LEN,
-    DEFAULT_BEAT,
-    zeroCounts,
-    noPress,
-} from './state.js';
-import { PAGE } from './page.js';
-import { ui, hideAll, show, releaseFocus } from './screens.js';
+// A run: notes from a chart, the state a run starts from, and its step per frame.
+import { S, WIN, CHORD_WIN, CHORD_CAP, DEFAULT_RUN_LEN, DEFAULT_BEAT, zeroCounts, noPress } from './state.js';
 import { judgeHead, completeHold, EPS } from './judge.js';
-import { spawnHitFx, advanceFx } from './effects.js';
-import { finishResume } from './pause.js';
-import { finish } from './results.js';
-import { ac, t0, ensureAudio, setT0 } from '../audio/context.js';
-import { setEvents, startScheduler } from '../audio/scheduler.js';
-import { startMusic } from '../audio/music.js';
-import { SONGS } from '../library/catalog.js';
-import { startSongRun } from '../library/transition.js';
-import { TUT_END, startTutorial, finishTutorial } from '../audio/tutorial.js';
-import { computeLayout } from '../presentation/layout.js';
-import { wsTrial } from '../workshop/trial.js';
+import { kindOf } from './run-kinds.js';
+import { ac, t0 } from '../audio/context.js';
 
 export function chartNotes(list) {
     return (list || []).map((c) => {
@@ -62,13 +39,8 @@ export function markChords(notes) {
     }
 }
 
-export const judgedCount = () =>
-    S.counts.perfect + S.counts.great + S.counts.good + S.counts.miss;
-
-export function beginRun(notes, events, tut, song) {
-    releaseFocus();
-    const ctx = ensureAudio();
-    setEvents(events || []);
+// The run fields of a fresh run over notes; song is null for the synthesised one.
+export function resetRun(notes, song) {
     S.notes = notes;
     markChords(notes);
     S.song = song || null;
@@ -88,39 +60,12 @@ export function beginRun(notes, events, tut, song) {
     S.finished = false;
     S.songTime = -99;
     S.resumeCd = 0;
-    S.tut = !!tut;
-    S.mode = 'playing';
-    computeLayout();
-    // Without an audio context the clock cannot run: the run then waits in its lead-in.
-    setT0((ctx ? ctx.currentTime : 0) + (song ? LEAD_SONG : LEAD_SYNTH));
-    hideAll();
-    show(ui.pauseBtn);
-    if (song) startMusic();
-    else startScheduler();
-}
-
-export function restartRun() {
-    // A workshop trial runs again through its loading screen.
-    if (S.wsTrial) {
-        wsTrial();
-        return;
-    }
-    if (S.tut) {
-        startTutorial();
-        return;
-    }
-    if (S.song) {
-        startSongRun(S.song, S.diff);
-        return;
-    }
-    if (!PAGE.hub && SONGS.length) startSongRun(SONGS[0], S.diff);
 }
 
 function autoplay(st) {
     for (const n of S.notes) {
         if (n.judged || n.holding || st < n.t) continue;
         judgeHead(n, 'perfect');
-        spawnHitFx(n.lane, 'perfect');
     }
 }
 
@@ -130,23 +75,20 @@ function tailsAndMisses(st) {
             if (st >= n.end) completeHold(n);
         } else if (!n.judged && st > n.t + WIN.good + EPS) {
             judgeHead(n, 'miss');
-            spawnHitFx(n.lane, 'miss');
         }
     }
 }
 
-export function update(dt) {
+// One frame of the run: what came due is judged. Returns 'resumed' when the resume countdown
+// ran out, 'ended' when the run is past its end, otherwise null.
+export function stepRun(dt) {
     if (S.mode === 'paused' && S.resumeCd > 0) {
         S.resumeCd -= dt;
-        if (S.resumeCd <= 0) finishResume();
+        return S.resumeCd <= 0 ? 'resumed' : null;
     }
-    if (S.mode === 'playing' && ac) {
-        S.songTime = ac.currentTime - t0;
-        if (S.auto && !S.finished) autoplay(S.songTime);
-        tailsAndMisses(S.songTime);
-        if (!S.finished && S.tut && S.songTime > TUT_END) finishTutorial();
-        const len = S.runLen || DEFAULT_RUN_LEN;
-        if (!S.finished && !S.tut && S.songTime > len + END_MARGIN) finish();
-    }
-    advanceFx(dt);
+    if (S.mode !== 'playing' || !ac) return null;
+    S.songTime = ac.currentTime - t0;
+    if (S.auto && !S.finished) autoplay(S.songTime);
+    tailsAndMisses(S.songTime);
+    return !S.finished && S.songTime > kindOf().endsAt() ? 'ended' : null;
 }

@@ -1,14 +1,6 @@
-// The overlay screens, the toast, going home and the home menu's navigation.
-import { S, resetRunFields } from './state.js';
-import { PAGE, HUB_PATH, navigate } from './page.js';
-import { closeAudio } from '../audio/context.js';
-import { forgetSong } from '../audio/song-loader.js';
-import { stopMusic } from '../audio/music.js';
-import { stopScheduler } from '../audio/scheduler.js';
-import { stopEndMusic } from '../audio/end-music.js';
-import { clearTransTimers } from '../library/transition.js';
-import { openSelect } from '../library/select.js';
-import { openSettings, openAbout } from './settings-screen.js';
+// The overlay screens, the one place the mode changes, and the toast.
+import { S } from './state.js';
+import { byId, show, hide } from './dom.js';
 
 const SCREEN_IDS = {
     home: 'homeScreen',
@@ -23,40 +15,40 @@ const SCREEN_IDS = {
 };
 const PARTS = { pauseBtn: 'pauseBtn', selList: 'selList', sortBar: 'sortBar', selInfo: 'selInfo' };
 
-const CHAPTERS = {
-    btnCh14: '/app/app_17kncpv7haq',
-    btnCh59: '/app/app_17kncqhtjwc',
-    btnAdofai: '/app/app_17knkhdw4f8',
+// The screen each mode shows; a run being played shows none, only the pause button.
+const MODE_SCREEN = {
+    home: 'home',
+    select: 'select',
+    trans: 'trans',
+    guide: 'guide',
+    paused: 'pause',
+    result: 'result',
+    settings: 'settings',
+    about: 'about',
+    workshop: 'ws',
 };
 
 export const ui = {};
 let toastTimer = null;
 
 export function bindUi() {
-    for (const [key, id] of Object.entries({ ...SCREEN_IDS, ...PARTS })) {
-        ui[key] = document.getElementById(id);
-    }
+    for (const [key, id] of Object.entries({ ...SCREEN_IDS, ...PARTS })) ui[key] = byId(id);
 }
 
-export function show(el) {
-    if (el) el.classList.remove('hidden');
-}
-
-export function hide(el) {
-    if (el) el.classList.add('hidden');
-}
-
-export function hideAll() {
+function hideAll() {
     for (const key of Object.keys(SCREEN_IDS)) hide(ui[key]);
 }
 
-export function releaseFocus() {
-    const el = document.activeElement;
-    if (el && el !== document.body && typeof el.blur === 'function') el.blur();
+export function setMode(mode) {
+    hideAll();
+    S.mode = mode;
+    show(ui[MODE_SCREEN[mode]]);
+    if (mode === 'playing') show(ui.pauseBtn);
+    else hide(ui.pauseBtn);
 }
 
 export function toast(msg, ms = 2400) {
-    const el = document.getElementById('toast');
+    const el = byId('toast');
     if (!el) return;
     el.textContent = msg;
     el.classList.add('show');
@@ -65,38 +57,4 @@ export function toast(msg, ms = 2400) {
         toastTimer = null;
         el.classList.remove('show');
     }, ms);
-}
-
-export function goHome() {
-    if (!PAGE.hub) {
-        navigate(HUB_PATH);
-        return;
-    }
-    stopScheduler();
-    clearTransTimers();
-    stopMusic();
-    stopEndMusic();
-    closeAudio();
-    forgetSong();
-    resetRunFields();
-    S.mode = 'home';
-    S.tut = false;
-    hideAll();
-    show(ui.home);
-    hide(ui.pauseBtn);
-}
-
-function onClick(id, fn) {
-    const el = document.getElementById(id);
-    if (el) el.addEventListener('click', fn);
-}
-
-// Pack pages leave the home buttons and chapter cards without handlers. The select screen
-// binds its own back button; the guide (btnTutorial) and the workshop (btnWorkshop) theirs.
-export function installNavigation() {
-    if (!PAGE.hub) return;
-    onClick('btnStart', () => openSelect());
-    onClick('btnSettings', () => openSettings());
-    onClick('btnAbout', () => openAbout());
-    for (const [id, path] of Object.entries(CHAPTERS)) onClick(id, () => navigate(path));
 }

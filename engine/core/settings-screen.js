@@ -3,7 +3,8 @@ import { S } from './state.js';
 import { SETTINGS, ABOUT, saveSettings, round2 } from './settings.js';
 import { keyLabel } from './keys.js';
 import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
-import { ui, hideAll, show, hide, releaseFocus, goHome } from './screens.js';
+import { byId, inputById, linkById, elementsOf, releaseFocus } from './dom.js';
+import { setMode } from './screens.js';
 import { ensureAudio } from '../audio/context.js';
 import { playHit } from '../audio/hits.js';
 import { startEndMusic, stopEndMusic } from '../audio/end-music.js';
@@ -17,8 +18,6 @@ const HINT_IDLE = '点击下方键位，再按键盘上的新按键即可更换'
 
 let lastPreview = -Infinity;
 
-const byId = (id) => document.getElementById(id);
-
 function setToggle(id, on) {
     const t = byId(id);
     if (!t) return;
@@ -27,15 +26,15 @@ function setToggle(id, on) {
 }
 
 function markPicks(attr, value) {
-    for (const b of document.querySelectorAll(`.hpick[data-${attr}]`)) {
+    for (const b of elementsOf(`.hpick[data-${attr}]`)) {
         b.classList.toggle('on', b.dataset[attr] === value);
     }
 }
 
 export function syncKeysUI() {
-    for (const b of document.querySelectorAll('.keybtn')) {
+    for (const b of elementsOf('.keybtn')) {
         const lane = Number(b.dataset.lane);
-        const label = b.querySelector('.klab');
+        const label = /** @type {HTMLElement | null} */ (b.querySelector('.klab'));
         const listening = lane === rebindLane;
         b.classList.toggle('listening', listening);
         if (!label) continue;
@@ -48,11 +47,11 @@ export function syncKeysUI() {
 }
 
 export function syncSettingsUI() {
-    const speed = byId('speedRange');
+    const speed = inputById('speedRange');
     if (speed) speed.value = String(SETTINGS.speed);
     const speedVal = byId('speedVal');
     if (speedVal) speedVal.textContent = `${SETTINGS.speed.toFixed(2)}x`;
-    const vol = byId('hitRange');
+    const vol = inputById('hitRange');
     if (vol) vol.value = String(SETTINGS.hitVol);
     const volVal = byId('hitVal');
     if (volVal) volVal.textContent = `${Math.round(SETTINGS.hitVol * 100)}%`;
@@ -80,7 +79,7 @@ function onSpeedInput(e) {
 
 function previewHit() {
     ensureAudio();
-    playHit('perfect');
+    playHit();
 }
 
 function onVolumeInput(e) {
@@ -99,7 +98,7 @@ function pickHit(key) {
     SETTINGS.hitSet = key;
     syncSettingsUI();
     saveSettings();
-    if (key !== 'none') playHit('perfect');
+    if (key !== 'none') playHit();
 }
 
 function pickEnd(key) {
@@ -121,31 +120,26 @@ export function openSettings() {
     releaseFocus();
     // The hit samples decode while the player looks at the screen, ready for the first preview.
     ensureAudio();
-    hideAll();
-    S.mode = 'settings';
     syncSettingsUI();
-    show(ui.settings);
+    setMode('settings');
 }
 
-export function closeSettings() {
+// Leaving settings ends the preview music and any key capture.
+function closeSettings(home) {
     stopEndMusic();
     endCapture();
-    hide(ui.settings);
-    S.mode = 'home';
-    show(ui.home);
+    home();
 }
 
 export function openAbout() {
     releaseFocus();
-    hideAll();
-    S.mode = 'about';
-    show(ui.about);
+    setMode('about');
 }
 
 function fillAbout() {
     const author = byId('aboutAuthor');
     if (author) author.textContent = ABOUT.author;
-    const link = byId('aboutLink');
+    const link = linkById('aboutLink');
     if (!link) return;
     link.textContent = ABOUT.linkLabel;
     link.href = ABOUT.url;
@@ -155,7 +149,8 @@ function on(id, type, fn) {
     byId(id)?.addEventListener(type, fn);
 }
 
-export function installSettingsScreen() {
+// home shows the home screen as it is; goHome also ends what runs.
+export function installSettingsScreen({ home, goHome }) {
     setRebindListener(syncKeysUI);
     window.addEventListener('keydown', onCaptureKey, true);
     fillAbout();
@@ -163,20 +158,20 @@ export function installSettingsScreen() {
     on('speedRange', 'change', saveSettings);
     on('hitRange', 'input', onVolumeInput);
     on('hitRange', 'change', saveSettings);
-    for (const b of document.querySelectorAll('.hpick[data-h]')) {
+    for (const b of elementsOf('.hpick[data-h]')) {
         b.addEventListener('click', () => pickHit(b.dataset.h));
     }
-    for (const b of document.querySelectorAll('.hpick[data-e]')) {
+    for (const b of elementsOf('.hpick[data-e]')) {
         b.addEventListener('click', () => pickEnd(b.dataset.e));
     }
     on('autoToggle', 'click', () => flip('auto'));
     on('chordToggle', 'click', () => flip('chordHint'));
-    for (const b of document.querySelectorAll('.keybtn')) {
+    for (const b of elementsOf('.keybtn')) {
         b.addEventListener('click', () => {
             b.blur();
             toggleCapture(Number(b.dataset.lane));
         });
     }
-    on('setBack', 'click', closeSettings);
+    on('setBack', 'click', () => closeSettings(home));
     on('aboutBack', 'click', () => goHome());
 }

@@ -1,8 +1,7 @@
 // The player's preferences, their stored copy and the checks applied when it is read back.
 import { S } from './state.js';
 import { rebuildKeymap } from './keys.js';
-import { HIT_GAIN } from '../audio/hits.js';
-import { END_MAP } from '../audio/end-music.js';
+import { HIT_GAIN, END_MAP } from '../audio/sound-sets.js';
 
 export const SETTINGS_KEY = 'veloxa.settings.v1';
 const DEFAULT_KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
@@ -33,11 +32,15 @@ export const round2 = (x) => Math.round(x * 100) / 100;
 const inRange = (v, lo, hi) => typeof v === 'number' && v >= lo && v <= hi;
 const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
 
+// Key codes are short names (the longest standard ones, such as LaunchApplication1, have 18); a
+// longer text is no key, and its label would be drawn on every frame.
+const KEY_CODE_MAX = 32;
+
 function validKeys(v) {
     return (
         Array.isArray(v) &&
         v.length === 4 &&
-        v.every((c) => typeof c === 'string' && c !== '') &&
+        v.every((c) => typeof c === 'string' && c !== '' && c.length <= KEY_CODE_MAX) &&
         new Set(v).size === 4
     );
 }
@@ -68,16 +71,13 @@ export function loadSettings() {
     if (rec) applyStored(rec);
     S.speed = SETTINGS.speed;
     S.auto = SETTINGS.auto;
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
 }
 
 export function saveSettings() {
     const { speed, auto, chordHint, hitVol, hitSet, endSet, keys } = SETTINGS;
     try {
-        localStorage.setItem(
-            SETTINGS_KEY,
-            JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys }),
-        );
+        localStorage.setItem(SETTINGS_KEY, JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys }));
     } catch {
         // A failed write leaves the settings in effect for this page only.
     }

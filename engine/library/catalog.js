@@ -1,11 +1,12 @@
 // The page's song catalogue and the chart blocks it reads at page start.
-import { sortSongs } from './sort.js';
+import { byId } from '../core/dom.js';
+import { cmpTitle } from './title-order.js';
 
 export const SONGS = [];
 
 // A missing, empty, malformed or null block is an empty chart object; nothing is reported.
 export function readChart(blockId) {
-    const el = document.getElementById(blockId);
+    const el = byId(blockId);
     const text = el ? el.textContent : '';
     if (!text) return {};
     try {
@@ -29,6 +30,10 @@ function songEntry(e) {
     song.audio = e.audio;
     song.charts = readChart(e.block);
     return song;
+}
+
+export function sortSongs() {
+    SONGS.sort(cmpTitle);
 }
 
 export function initSongs(entries) {

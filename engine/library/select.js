@@ -1,17 +1,13 @@
 // The pack page's song select: list, sort bar, information panel and the play button.
-import { S, resetRunFields } from '../core/state.js';
-import { ui, hideAll, show, releaseFocus, toast, goHome } from '../core/screens.js';
+import { S } from '../core/state.js';
+import { buttonById, onClick } from '../core/dom.js';
+import { ui, toast } from '../core/screens.js';
 import { getBest } from '../core/best.js';
-import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/results.js';
+import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/grades.js';
 import { registerHooks } from '../core/debug.js';
-import { ensureAudio } from '../audio/context.js';
-import { preloadSong, songBuf, songBufKey, loadState, setPlayBtn } from '../audio/song-loader.js';
-import { stopEndMusic } from '../audio/end-music.js';
-import { SORT_MODES, sortMode, VIEW, refreshView, changeSortMode, sortSongs } from './sort.js';
-import { startTransition, startSongRun } from './transition.js';
-
-// The select cursor: lives as long as the page, never stored.
-export const sel = { idx: 0, diff: 'normal' };
+import { preloadSong, isCached, loadState, onLoadState } from '../audio/song-loader.js';
+import { sortSongs } from './catalog.js';
+import { SORT_MODES, sortMode, sel, VIEW, refreshView, changeSortMode } from './sort.js';
 
 const DIFFS = [
     { key: 'easy', tab: 'Easy', badge: 'ES' },
@@ -21,6 +17,15 @@ const DIFFS = [
 ];
 const FALLBACK_ORDER = ['hard', 'normal', 'easy'];
 const SCROLL_MARGIN = 6;
+
+const PLAY_TEXT = {
+    loading: '音频加载中…',
+    error: '音频加载失败 · 重试',
+    ready: '开始游玩',
+};
+// The run's start from the play button, given by the flow.
+/** @type {(song: object, diff: string) => void} */
+let play = () => {};
 
 const hasChart = (song, d) => Boolean(song.charts && song.charts[d]);
 const two = (n) => String(n).padStart(2, '0');
@@ -128,8 +133,21 @@ function bestTiles(song) {
     return wrap;
 }
 
+function setPlayBtn(state) {
+    const btn = buttonById('playBtn');
+    if (!btn) return;
+    btn.disabled = state === 'loading';
+    btn.textContent = PLAY_TEXT[state] || PLAY_TEXT.ready;
+}
+
+// A load's report: only the song under the cursor turns the button ready.
+function onLoad(state, song) {
+    if (state === 'ready' && VIEW[sel.idx]?.id !== song.id) return;
+    setPlayBtn(state);
+}
+
 function playState(song) {
-    if (songBuf && songBufKey === song.id) return 'ready';
+    if (isCached(song)) return 'ready';
     return loadState.err ? 'error' : 'loading';
 }
 
@@ -167,25 +185,19 @@ export function renderSelect() {
     renderPanel(song);
 }
 
-export function openSelect() {
-    stopEndMusic();
-    S.mode = 'select';
-    resetRunFields();
-    releaseFocus();
-    ensureAudio();
-    hideAll();
+// The list as it is now, its cursor's music loading.
+export function fillSelect() {
     refreshView();
     drawSortBar();
     renderSelect();
-    show(ui.select);
     if (VIEW.length) preloadSong(VIEW[sel.idx]);
 }
 
 export function beginSong() {
     const song = VIEW[sel.idx];
     if (!song) return;
-    if (songBuf && songBufKey === song.id) {
-        startTransition(song, sel.diff);
+    if (isCached(song)) {
+        play(song, sel.diff);
         return;
     }
     preloadSong(song, (err) => {
@@ -225,7 +237,10 @@ function resort() {
 
 const closestData = (e, attr) => e.target.closest && e.target.closest(`[data-${attr}]`);
 
-export function installSelect() {
+// play starts a song's run; back leaves the screen.
+export function installSelect(moves) {
+    play = moves.play;
+    onLoadState(onLoad);
     ui.selList?.addEventListener('click', (e) => {
         const row = closestData(e, 'idx');
         if (row) pickRow(Number(row.dataset.idx));
@@ -239,6 +254,6 @@ export function installSelect() {
         const b = closestData(e, 'mode');
         if (b) pickSort(b.dataset.mode);
     });
-    document.getElementById('selBack')?.addEventListener('click', () => goHome());
-    registerHooks({ resort, sel, openSelect, beginSong, startSongRun });
+    onClick('selBack', moves.back);
+    registerHooks({ resort, sel, beginSong });
 }

@@ -1,6 +1,9 @@
-// Song list order: by title sort key or by the selected difficulty's level.
-import { SONGS } from './catalog.js';
-import { sel } from './select.js';
+// Song list order, by title or by the selected difficulty's level, and the select cursor.
+import { SONGS, sortSongs } from './catalog.js';
+import { cmpTitle } from './title-order.js';
+
+// The select cursor: lives as long as the page, never stored.
+export const sel = { idx: 0, diff: 'normal' };
 
 const SORT_KEY = 'veloxa.sort';
 export const SORT_MODES = [
@@ -11,27 +14,6 @@ export const SORT_MODES = [
 export let sortMode = 'title';
 // The list shown on the select screen; rebuilt in place so holders keep one list object.
 export const VIEW = [];
-
-const LEADING_NOISE = /^[\s\-[('"「『]+/u;
-
-export function songKey(song) {
-    if (song.sortAs) return String(song.sortAs).toLowerCase();
-    const rest = String(song.title ?? '').replace(LEADING_NOISE, '');
-    if (/^[A-Za-z]/.test(rest)) return rest.toLowerCase();
-    // Titles that open with no Latin letter go ahead of every Latin-keyed one.
-    return '\0' + rest;
-}
-
-// Ordinal comparison by UTF-16 code units; no locale rules.
-export function cmpTitle(a, b) {
-    const x = songKey(a);
-    const y = songKey(b);
-    return x < y ? -1 : x > y ? 1 : 0;
-}
-
-export function sortSongs() {
-    SONGS.sort(cmpTitle);
-}
 
 export function loadSortMode() {
     try {

@@ -1,5 +1,4 @@
-// Colours and small drawing helpers shared by every drawing module.
-import { ctx } from './layout.js';
+// Colours and small drawing helpers shared by every drawing module; each is handed its context.
 
 export const LANE_COLORS = ['#42e8ff', '#9d7bff', '#ff5fc8', '#ffcf4d'];
 export const MISS_COLOR = '#ff6b6b';
@@ -26,16 +25,16 @@ export function darken(h, k) {
     return `rgb(${r},${g},${b})`;
 }
 
-// Rounded rectangle on the game canvas: the native path operation when there is one.
-export function rr(x, y, w, h, r) {
+// Rounded rectangle path: the native path operation when there is one.
+export function rr(g, x, y, w, h, r) {
     const rad = Math.min(r, w / 2, h / 2);
-    if (typeof ctx.roundRect === 'function') {
-        ctx.beginPath();
-        ctx.roundRect(x, y, w, h, rad);
-        ctx.closePath();
+    if (typeof g.roundRect === 'function') {
+        g.beginPath();
+        g.roundRect(x, y, w, h, rad);
+        g.closePath();
         return;
     }
-    rr2(ctx, x, y, w, h, rad);
+    rr2(g, x, y, w, h, rad);
 }
 
 export function rr2(g, x, y, w, h, r) {

@@ -10,14 +10,17 @@ function inRun() {
     return S.mode === 'playing' || S.mode === 'paused';
 }
 
-// Calls fn(y, isBar) for every beat whose line lies within [-20, judgeY].
+// Calls fn(y, isBar) for every beat whose line lies within [-20, judgeY], and never for more
+// beats than those rows hold: a tiny beat or a huge offset must not stall the frame.
 export function forEachBeatLine(fn) {
     const bb = S.beat || DEFAULT_BEAT;
     const off = S.beatOff || 0;
     const st = S.songTime;
     const first = Math.ceil((st - off) / bb) - 1;
     const last = Math.floor((st - off + (judgeY + 20) / pxPerSec) / bb) + 1;
-    for (let b = first; b <= last; b++) {
+    const count = Math.min(last - first, judgeY + 20);
+    for (let i = 0; i <= count; i++) {
+        const b = first + i;
         const y = judgeY - (off + b * bb - st) * pxPerSec;
         if (y >= -20 && y <= judgeY) fn(y, ((b % 4) + 4) % 4 === 0);
     }

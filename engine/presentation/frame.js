@@ -1,8 +1,9 @@
 // The frame loop: advance the run, then draw the frame for the current mode.
 import { S } from '../core/state.js';
-import { update } from '../core/run.js';
+import { kindOf } from '../core/run-kinds.js';
 import { ctx, H, fieldX, fieldW } from './layout.js';
 import { sampleFrame } from './quality.js';
+import { resize } from './resize.js';
 import { beatPulse } from './beat.js';
 import { drawBackground } from './background.js';
 import { drawField } from './field.js';
@@ -11,13 +12,16 @@ import { drawJudgeLine } from './judge-line.js';
 import { drawFx } from './fx-draw.js';
 import { drawHUD } from './hud.js';
 import { drawCountdown, drawResumeCountdown } from './countdown.js';
-import { drawTutorial } from '../audio/tutorial-layer.js';
+import { drawTutorial } from './tutorial-layer.js';
 
 // Displays faster than about 62 Hz skip callbacks until this much has passed.
 const MIN_STEP = 1 / 62;
 const MAX_DT = 0.05;
 
 let lastTs = 0;
+// The run's step, given when the loop starts.
+/** @type {(dt: number) => void} */
+let update = () => {};
 let fade = null;
 let fadeH = -1;
 
@@ -48,7 +52,7 @@ export function render() {
     }
     drawFx();
     if (inGame || S.mode === 'result') drawHUD();
-    if (S.mode === 'playing' && S.tut) drawTutorial();
+    if (S.mode === 'playing' && kindOf().teaching) drawTutorial();
     if (S.mode === 'playing') drawCountdown();
     if (S.mode === 'paused' && S.resumeCd > 0) drawResumeCountdown();
 }
@@ -62,7 +66,7 @@ export function step(ts) {
     const raw = (ts - lastTs) / 1000;
     if (raw < MIN_STEP) return null;
     lastTs = ts;
-    sampleFrame(raw);
+    if (sampleFrame(raw)) resize();
     return Math.min(MAX_DT, raw);
 }
 
@@ -71,9 +75,11 @@ export function frame(ts) {
     const dt = step(ts);
     if (dt === null) return;
     update(dt);
-    render(dt);
+    render();
 }
 
-export function startFrameLoop() {
+// step(dt) advances the run before each drawn frame.
+export function startFrameLoop(step) {
+    update = step;
     requestAnimationFrame(frame);
 }

@@ -3,7 +3,8 @@ import { ctx, W, H, DPR } from './layout.js';
 import { clamp, rr2, newCanvas } from './draw-helpers.js';
 import { Q } from './quality.js';
 import { S, DEFAULT_RUN_LEN } from '../core/state.js';
-import { judgedCount } from '../core/run.js';
+import { runningAccuracy } from '../core/grades.js';
+import { kindOf } from '../core/run-kinds.js';
 import { drawGlowText, glowFont } from './glow-text.js';
 
 const LABEL_FONT = '500 9px Orbitron, sans-serif';
@@ -33,13 +34,6 @@ const shown = { score: NaN, scoreText: '', acc: NaN, accText: '', combo: NaN, co
 const songLine = { song: null, diff: '', text: '' };
 let barGrad = null;
 let barGradW = NaN;
-
-// In hundredths of a percent first: the weight is a sum of quarters, so the two-decimal figure
-// rounds its halves up exactly instead of at the mercy of a binary fraction.
-export function runningAccuracy() {
-    const n = judgedCount();
-    return n > 0 ? Math.round((S.weight * 10000) / n) / 100 : 100;
-}
 
 function progressGradient() {
     if (barGrad && barGradW === W) return barGrad;
@@ -104,7 +98,8 @@ function drawCombo() {
         shown.combo = S.combo;
         shown.comboText = String(S.combo);
     }
-    const y = H * (S.tut ? 0.155 : 0.24);
+    // The tutorial's cards take the combo's usual place.
+    const y = H * (kindOf().teaching ? 0.155 : 0.24);
     const font = glowFont(Math.round(clamp(W * 0.11, 48, 84)));
     drawGlowText(shown.comboText, W / 2, y, font, 'rgba(245,251,255,0.95)', 24, 'center');
     drawLabel(S.auto ? 'A U T O P L A Y' : 'C O M B O', W / 2, y + 18, SMALL_FONT, 'rgba(150,200,255,0.55)', 'center');
@@ -172,7 +167,7 @@ export function drawHUD() {
     const pad = clamp(W * 0.03, 16, 34);
     const inRun = S.mode === 'playing' || S.mode === 'paused';
     drawProgress();
-    if (!S.tut && S.song && W >= 520) {
+    if (!kindOf().teaching && S.song && W >= 520) {
         drawLabel(songLineText(), W / 2, pad + 5, SMALL_FONT, 'rgba(150,200,245,0.4)', 'center');
     }
     drawScoreAndAccuracy(pad);

@@ -27,7 +27,7 @@ function judgeLineGradient() {
 
 function drawKeyCap(i, label, tint) {
     const pressed = S.press[i];
-    rr(fieldX + i * laneW + 7, judgeY + 9, laneW - 14, 32, 8);
+    rr(ctx, fieldX + i * laneW + 7, judgeY + 9, laneW - 14, 32, 8);
     if (pressed) {
         ctx.fillStyle = tint.keyFillHeld;
         ctx.shadowColor = tint.c;

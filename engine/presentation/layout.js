@@ -1,9 +1,8 @@
 // The game canvas and the layout values derived from the window size and falling speed.
 import { S } from '../core/state.js';
+import { byId } from '../core/dom.js';
 import { clamp } from './draw-helpers.js';
-import { Q, DPR_CAP, STAR_COUNT } from './quality.js';
-import { seedStars } from './stars.js';
-import { buildRenderSprites } from './sprites.js';
+import { Q, DPR_CAP } from './quality.js';
 
 export let canvas = null;
 export let ctx = null;
@@ -32,7 +31,8 @@ export function computeLayout() {
     pxPerSec = (judgeY + ABOVE_TOP) / approach;
 }
 
-export function resize() {
+// The canvas follows the window at the pixel ratio the quality level allows.
+export function fitCanvas() {
     const cap = DPR_CAP[Q.level];
     DPR = Math.max(1, Math.min(cap, window.devicePixelRatio || 1));
     W = window.innerWidth;
@@ -45,15 +45,10 @@ export function resize() {
         ctx.setTransform(DPR, 0, 0, DPR, 0, 0);
     }
     computeLayout();
-    buildRenderSprites();
-    // The guide redraws its illustration 30 ms after a resize; its call joins here with it.
-    seedStars(STAR_COUNT[Q.level]);
 }
 
-// Takes the page's canvas and follows the window's size.
-export function installLayout() {
-    canvas = document.getElementById('game');
+// Takes the page's canvas.
+export function bindCanvas() {
+    canvas = byId('game');
     ctx = canvas.getContext('2d');
-    window.addEventListener('resize', resize);
-    window.addEventListener('orientationchange', () => setTimeout(resize, 120));
 }

@@ -61,19 +61,19 @@ function drawHoldBody(n, ext, tint, grads) {
     const br = Math.min(7, bw / 2);
 
     ctx.fillStyle = held ? tint.haloHeld : tint.halo;
-    rr(bx - 3, topY - 3, bw + 6, bh + 6, 9);
+    rr(ctx, bx - 3, topY - 3, bw + 6, bh + 6, 9);
     ctx.fill();
 
-    rr(bx, topY, bw, bh, br);
+    rr(ctx, bx, topY, bw, bh, br);
     fillStretched(held ? grads.held : grads.free, 0, topY, 1, botY - topY);
 
     ctx.strokeStyle = held ? tint.outlineHeld : tint.outline;
     ctx.lineWidth = 1;
-    rr(bx + 0.5, topY + 0.5, bw - 1, Math.max(1, bh - 1), br);
+    rr(ctx, bx + 0.5, topY + 0.5, bw - 1, Math.max(1, bh - 1), br);
     ctx.stroke();
 
     ctx.fillStyle = tint.cap;
-    rr(bx - 5, topY - 4, bw + 10, 8, 4);
+    rr(ctx, bx - 5, topY - 4, bw + 10, 8, 4);
     ctx.fill();
 
     if (held) {
@@ -95,12 +95,12 @@ function drawChordHead(n, y, sp, tint) {
 
     ctx.strokeStyle = 'rgba(255,255,255,0.92)';
     ctx.lineWidth = 1.7;
-    rr(hx - 1.6, y - hh / 2 - 1.6, hw + 3.2, hh + 3.2, Math.min(9, hh * 0.45));
+    rr(ctx, hx - 1.6, y - hh / 2 - 1.6, hw + 3.2, hh + 3.2, Math.min(9, hh * 0.45));
     ctx.stroke();
 
     ctx.strokeStyle = tint.chordInner;
     ctx.lineWidth = 1;
-    rr(hx + 2.4, y - hh / 2 + 2.4, hw - 4.8, hh - 4.8, Math.min(6, hh * 0.32));
+    rr(ctx, hx + 2.4, y - hh / 2 + 2.4, hw - 4.8, hh - 4.8, Math.min(6, hh * 0.32));
     ctx.stroke();
 
     // Exclamation mark: bar, gap and dot centred together on the head.
@@ -113,7 +113,7 @@ function drawChordHead(n, y, sp, tint) {
     ctx.fillStyle = 'rgba(255,255,255,0.97)';
     ctx.shadowColor = 'rgba(0,0,0,0.55)';
     ctx.shadowBlur = 3;
-    rr(cx - exW / 2, top, exW, exH, exW / 2);
+    rr(ctx, cx - exW / 2, top, exW, exH, exW / 2);
     ctx.fill();
     ctx.beginPath();
     ctx.arc(cx, top + exH + gap + dotR, dotR, 0, Math.PI * 2);

@@ -1,5 +1,4 @@
 // Adaptive quality: lowered one level whenever frames average above 25 ms, never raised.
-import { resize } from './layout.js';
 
 export const Q = { level: 2, n: 0, acc: 0, avg: 16 };
 
@@ -9,17 +8,17 @@ export const STAR_COUNT = [30, 64, 64];
 const SAMPLE = 50;
 const SLOW_MS = 25;
 
+// Returns true when the frame lowered the level: the canvas then needs resizing.
 export function sampleFrame(raw) {
     // Long gaps (a hidden window) say nothing about drawing cost.
-    if (raw >= 0.2) return;
+    if (raw >= 0.2) return false;
     Q.acc += raw;
     Q.n += 1;
-    if (Q.n < SAMPLE) return;
+    if (Q.n < SAMPLE) return false;
     Q.avg = (Q.acc / Q.n) * 1000;
     Q.n = 0;
     Q.acc = 0;
-    if (Q.avg > SLOW_MS && Q.level > 0) {
-        Q.level -= 1;
-        resize();
-    }
+    if (Q.avg <= SLOW_MS || Q.level === 0) return false;
+    Q.level -= 1;
+    return true;
 }

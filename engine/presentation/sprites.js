@@ -1,8 +1,6 @@
 // Offscreen sprites baked once per resize, so a frame is mostly image copies.
 import { LANE_COLORS, MISS_COLOR, hexRGB, rgba, lighten, darken, rr2, newCanvas } from './draw-helpers.js';
 import { W, H, DPR, laneW, fieldW, noteH } from './layout.js';
-import { clearTextCache } from './glow-text.js';
-import { clearPanelCache } from './hud.js';
 
 // Background orbs: position as fractions of W and H, radius as a fraction of max(W, H).
 export const ORB_DEF = [
@@ -60,7 +58,14 @@ export function buildStaticSprites() {
     const vg = vigSprite.getContext('2d');
     const vw = vigSprite.width;
     const vh = vigSprite.height;
-    const rad = vg.createRadialGradient(vw / 2, vh / 2, Math.min(vw, vh) * 0.25, vw / 2, vh / 2, Math.max(vw, vh) * 0.78);
+    const rad = vg.createRadialGradient(
+        vw / 2,
+        vh / 2,
+        Math.min(vw, vh) * 0.25,
+        vw / 2,
+        vh / 2,
+        Math.max(vw, vh) * 0.78,
+    );
     rad.addColorStop(0, 'rgba(0,0,0,0)');
     rad.addColorStop(1, 'rgba(0,0,0,0.62)');
     vg.fillStyle = rad;
@@ -138,13 +143,4 @@ export function buildLaneGlowSprites() {
         g.fillRect(0, 0, 4, 160);
         return canvas;
     });
-}
-
-export function buildRenderSprites() {
-    buildStaticSprites();
-    buildFieldSprite();
-    buildNoteSprites();
-    buildLaneGlowSprites();
-    clearPanelCache();
-    clearTextCache();
 }

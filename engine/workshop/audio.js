@@ -1,26 +1,18 @@
 // Music for the editor: bytes decoded with the page's audio context into the record.
-import { ensureAudio } from '../audio/context.js';
+import { byId } from '../core/dom.js';
+import { ensureAudio, decodeAudio } from '../audio/context.js';
 import { WS } from './state.js';
 import { wsHint, wsMusicText } from './controls.js';
-import { wsChanged, wsPeaks } from './draw.js';
+import { wsPeaks } from './draw.js';
+import { wsChanged } from './refresh.js';
 
-// Both the promise form and the older callback form of the decoder; no context is a failure.
-// Decoding consumes the bytes it is given, so the copy kept for embedding is taken first.
+// No context is a failure. Decoding consumes the bytes it is given, so the copy kept for
+// embedding is taken first.
 export function wsDecode(bytes) {
     const copy = bytes.slice(0);
-    return new Promise((resolve, reject) => {
-        const ctx = ensureAudio();
-        if (!ctx) {
-            reject(new Error('no audio context'));
-            return;
-        }
-        try {
-            const p = ctx.decodeAudioData(bytes, resolve, reject);
-            if (p && typeof p.then === 'function') p.then(resolve, reject);
-        } catch (e) {
-            reject(e);
-        }
-    }).then((buf) => ({ buf, copy }));
+    const ctx = ensureAudio();
+    const decoded = ctx ? decodeAudio(ctx, bytes) : Promise.reject(new Error('no audio context'));
+    return decoded.then((buf) => ({ buf, copy }));
 }
 
 // Results apply whenever they arrive: the last decode to finish wins.
@@ -39,7 +31,7 @@ export function wsLoadAudio(file) {
             wsDecode(bytes).then(
                 (music) => {
                     wsSetMusic(music, file.type || '', file.name);
-                    const status = document.getElementById('wsAudioName');
+                    const status = byId('wsAudioName');
                     if (status) status.textContent = wsMusicText();
                     wsChanged();
                     wsHint('音乐已导入，可以开始摆音符了');

@@ -1,17 +1,21 @@
 // The chart file record: built from the editor for export, read back into editor values.
-import { WS, wsBpm, wsChartList, round3 } from './state.js';
-import { wsB64 } from './base64.js';
+import { WS, wsBpm, wsChartList, round3, BPM_MIN, BPM_MAX, OFF_MAX, TIME_MAX } from './state.js';
+import { clamp } from '../presentation/draw-helpers.js';
+import { base64Encode } from '../core/base64.js';
 
 const BAD_NAME_CHARS = /[\\/:*?"<>|]/g;
 
-const finiteOr = (v, d) => (Number.isFinite(Number(v)) ? Number(v) : d);
+// Numbers and numeric texts only: turning anything else into a number runs its own code (an
+// array 10^5 deep nests its text conversion that deep and overflows the stack).
+const numberOf = (v) => (typeof v === 'number' ? v : typeof v === 'string' ? Number(v) : NaN);
+const finiteOr = (v, d) => (Number.isFinite(numberOf(v)) ? numberOf(v) : d);
 const filled = (v) => typeof v === 'string' && v !== '';
 
 export function wsRecord(embed) {
     const audio = { name: WS.name || '', dur: WS.buf ? round3(WS.dur) : 0 };
     if (embed) {
         audio.mime = WS.mime || 'audio/mpeg';
-        audio.data = wsB64(new Uint8Array(WS.raw));
+        audio.data = base64Encode(new Uint8Array(WS.raw));
     }
     return {
         format: 'veloxa.chart',
@@ -33,14 +37,16 @@ export const wsChartText = (rec, embed) => (embed ? JSON.stringify(rec) : JSON.s
 export const wsFileName = (embed) =>
     (WS.file || 'veloxa-chart').replace(BAD_NAME_CHARS, '_') + (embed ? '.vxchart' : '.json');
 
-// Unusable entries are dropped; lanes keep their two lowest bits (4 → 0, −1 → 3).
+// Unusable entries are dropped; lanes keep their two lowest bits (4 → 0, −1 → 3). Times stay
+// within the hour the timeline can draw, and a hold ends within it too.
 export function wsNoteOf(e) {
     if (!Array.isArray(e) || e.length < 2) return null;
-    const lane = Number(e[1]);
+    const lane = numberOf(e[1]);
+    const t = clamp(finiteOr(e[0], 0), 0, TIME_MAX);
     return {
-        t: finiteOr(e[0], 0),
+        t,
         l: Number.isFinite(lane) ? Math.trunc(lane) & 3 : 0,
-        h: e.length > 2 ? Math.max(0, finiteOr(e[2], 0)) : 0,
+        h: e.length > 2 ? clamp(finiteOr(e[2], 0), 0, TIME_MAX - t) : 0,
     };
 }
 
@@ -60,8 +66,8 @@ export function wsReadChart(text) {
         singer: filled(rec.singer) ? rec.singer : null,
         charter: filled(rec.charter) ? rec.charter : null,
         file: filled(rec.file) ? rec.file : null,
-        bpm: bpm || 180,
-        offset: finiteOr(rec.offset, 0),
+        bpm: clamp(bpm || 180, BPM_MIN, BPM_MAX),
+        offset: clamp(finiteOr(rec.offset, 0), -OFF_MAX, OFF_MAX),
         audio: rec.audio && typeof rec.audio === 'object' ? rec.audio : {},
     };
 }

@@ -1,6 +1,8 @@
-// The workshop's field boxes, the music status, the info line and the hint line.
-import { WS, wsBpm, readNumber } from './state.js';
-import { wsChanged } from './draw.js';
+// The workshop's field boxes, the music status and the hint line.
+import { byId as el, inputById } from '../core/dom.js';
+import { clamp } from '../presentation/draw-helpers.js';
+import { WS, wsBpm, readNumber, OFF_MAX } from './state.js';
+import { wsChanged } from './refresh.js';
 
 const HINT_MS = 2200;
 const TEXT_FIELDS = { wsFile: 'file', wsSong: 'songTitle', wsSinger: 'singer', wsCharter: 'charter' };
@@ -8,24 +10,6 @@ const TEXT_FIELDS = { wsFile: 'file', wsSong: 'songTitle', wsSinger: 'singer', w
 const STRIPS = ['wsConfirm', 'wsLeave'];
 
 let hintTimer = null;
-
-const el = (id) => document.getElementById(id);
-
-export function wsTimeText(s) {
-    const v = Math.round((Number.isFinite(s) ? s : 0) * 100) / 100;
-    const min = Math.floor(v / 60);
-    const sec = v - min * 60;
-    return `${String(min).padStart(2, '0')}:${sec.toFixed(2).padStart(5, '0')}`;
-}
-
-export function wsInfo() {
-    const box = el('wsInfo');
-    if (!box) return;
-    const holds = WS.notes.filter((n) => n.h > 0).length;
-    box.textContent =
-        `音符 ${WS.notes.length} · 长条 ${holds} · ${wsTimeText(WS.t)} / ${wsTimeText(WS.dur)}` +
-        ` · BPM ${wsBpm()} · 缩放 ${Math.round(WS.px)}px/s`;
-}
 
 export function wsHint(text) {
     const box = el('wsHint');
@@ -43,7 +27,7 @@ export function wsShowStrip(id) {
 }
 
 function setValue(id, v) {
-    const box = el(id);
+    const box = inputById(id);
     if (box) box.value = String(v);
 }
 
@@ -57,13 +41,8 @@ export function wsSyncControls() {
     wsShowStrip(null);
 }
 
-// A button's click runs fn without the event.
-export function onClick(id, fn) {
-    el(id)?.addEventListener('click', () => fn());
-}
-
 function onInput(id, fn) {
-    const box = el(id);
+    const box = inputById(id);
     if (box) box.addEventListener('input', () => fn(box.value));
 }
 
@@ -83,7 +62,8 @@ export function installControls() {
     onInput('wsOff', (v) => {
         const o = readNumber(v);
         if (!Number.isFinite(o)) return;
-        WS.off = o;
+        // The box keeps what was typed; the grid keeps to the hour it can draw.
+        WS.off = clamp(o, -OFF_MAX, OFF_MAX);
         wsChanged();
     });
     onInput('wsSnap', (v) => {

@@ -1,19 +1,13 @@
 // The timeline canvas: waveform, beat grid with bar numbers, notes, judgement line, key blocks.
-import { WS, WAVE_W, wsGeom, wsBeat, wsStep } from './state.js';
-import { wsInfo } from './controls.js';
-import { wsScrollSync } from './scrollbar.js';
-import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
+import { canvasById } from '../core/dom.js';
 import { laneLabels } from '../core/keys.js';
+import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
+import { WS, WAVE_W, wsBeat, wsStep } from './state.js';
+import { wsGeom } from './geometry.js';
 
 const BG = '#070d18';
 const LANE_ALPHA = [0.055, 0.035, 0.055, 0.035];
 const PEAK_BINS = 2600;
-
-// Every edit ends here.
-export function wsChanged() {
-    wsDraw();
-    wsInfo();
-}
 
 // First channel only, every second sample, normalised to the loudest bin.
 export function wsPeaks(buf) {
@@ -44,6 +38,13 @@ function hLine(g, x0, x1, y, color, width) {
     g.stroke();
 }
 
+// fn(k) for the whole numbers k from lo to hi, but never more of them than the canvas has pixel
+// rows: with lo beyond 2^53 k + 1 is k again, and a loop stepping k would never end.
+function eachIndex(lo, hi, rows, fn) {
+    const n = Math.min(hi - lo, rows);
+    for (let i = 0; i <= n; i++) fn(lo + i);
+}
+
 function drawGrid(g, geo) {
     const { h, laneX, laneR, judgeY } = geo;
     const yOf = (s) => judgeY - (s - WS.t) * WS.px;
@@ -53,16 +54,15 @@ function drawGrid(g, geo) {
     const beat = wsBeat();
     if (step * WS.px >= 9) {
         const perBeat = (Number(WS.snap) || 8) / 4;
-        for (let j = Math.floor((tBot - WS.off) / step); j <= Math.ceil((tTop - WS.off) / step); j++) {
-            if (j % perBeat === 0) continue;
-            hLine(g, laneX, laneR, yOf(WS.off + j * step), 'rgba(130,180,240,0.07)', 1);
-        }
+        eachIndex(Math.floor((tBot - WS.off) / step), Math.ceil((tTop - WS.off) / step), h, (j) => {
+            if (j % perBeat !== 0) hLine(g, laneX, laneR, yOf(WS.off + j * step), 'rgba(130,180,240,0.07)', 1);
+        });
     }
     g.font = '600 9px Rajdhani, sans-serif';
     g.textAlign = 'left';
     g.textBaseline = 'bottom';
     g.fillStyle = 'rgba(150,200,255,0.42)';
-    for (let k = Math.floor((tBot - WS.off) / beat); k <= Math.ceil((tTop - WS.off) / beat); k++) {
+    eachIndex(Math.floor((tBot - WS.off) / beat), Math.ceil((tTop - WS.off) / beat), h, (k) => {
         const y = yOf(WS.off + k * beat);
         if (k % 4 === 0) {
             hLine(g, laneX, laneR, y, 'rgba(150,200,255,0.24)', 1.2);
@@ -70,7 +70,7 @@ function drawGrid(g, geo) {
         } else {
             hLine(g, laneX, laneR, y, 'rgba(150,200,255,0.10)', 1);
         }
-    }
+    });
 }
 
 function drawWave(g, judgeY) {
@@ -160,7 +160,7 @@ function drawKeys(g, geo) {
 }
 
 export function wsDraw() {
-    const cv = document.getElementById('wsCanvas');
+    const cv = canvasById('wsCanvas');
     if (!cv || !cv.clientWidth) return;
     const geo = wsGeom();
     const { w, h, laneX, laneW, laneR, judgeY } = geo;
@@ -195,7 +195,9 @@ export function wsDraw() {
         g.stroke();
     }
     if (WS.peaks && WS.peakN) drawWave(g, judgeY);
-    WS.notes.forEach((n, i) => drawNote(g, geo, n, i === WS.sel));
+    // The notes are in time order: after the first head above the top, no later one shows.
+    const tTop = WS.t + (judgeY + 30) / WS.px;
+    for (let i = 0; i < WS.notes.length && WS.notes[i].t <= tTop; i++) drawNote(g, geo, WS.notes[i], i === WS.sel);
     g.restore();
     g.save();
     g.shadowColor = 'rgba(120,220,255,0.9)';
@@ -203,5 +205,4 @@ export function wsDraw() {
     hLine(g, laneX, laneR, judgeY, 'rgba(235,250,255,0.9)', 2);
     g.restore();
     drawKeys(g, geo);
-    wsScrollSync();
 }

@@ -1,30 +1,27 @@
 // Editing on the timeline: placing, deleting and drawing holds by pointer, undo, clearing,
 // the delete keys, the wheel and the workshop's keyboard.
 import { S } from '../core/state.js';
+import { byId, onClick } from '../core/dom.js';
 import { clamp } from '../presentation/draw-helpers.js';
-import { WS, PX_MIN, PX_MAX, UNDO_MAX, HOLD_MIN, round3, wsGeom, wsSnapT, wsPick, wsSort } from './state.js';
-import { wsHint, wsShowStrip, onClick } from './controls.js';
-import { wsChanged } from './draw.js';
-import { wsTrial } from './trial.js';
-import { wsClose, wsCancelLeave, wsLeaving } from './screen.js';
+import { WS, PX_MIN, PX_MAX, HOLD_MIN, round3, wsSnapT, wsPick, wsInsert } from './state.js';
+import { wsPushPlaced, wsPushDeleted, wsPushList, wsTakeUndo } from './undo.js';
+import { wsGeom } from './geometry.js';
+import { wsHint, wsShowStrip } from './controls.js';
+import { wsChanged, wsSetTime } from './refresh.js';
 
 const WHEEL_SCROLL = 420;
 const ZOOM_OUT = 0.92;
 const ZOOM_IN = 1.08;
 
 let dragPointer = null;
-
-export function wsPush() {
-    WS.undo.push(JSON.stringify(WS.notes));
-    if (WS.undo.length > UNDO_MAX) WS.undo.shift();
-}
+// The screen's moves for Esc and Space, given at install.
+const moves = { back: () => {}, trial: () => {} };
 
 export function wsUndo() {
-    if (!WS.undo.length) {
+    if (!wsTakeUndo()) {
         wsHint('没有可撤销的操作');
         return;
     }
-    WS.notes = JSON.parse(WS.undo.pop());
     WS.sel = -1;
     wsChanged();
 }
@@ -32,11 +29,6 @@ export function wsUndo() {
 export function wsEndDrag() {
     WS.drag = null;
     dragPointer = null;
-}
-
-export function wsSetTime(t) {
-    WS.t = clamp(t, 0, WS.dur);
-    wsChanged();
 }
 
 // Home / "⏮" and End / "⏭".
@@ -57,15 +49,15 @@ export function wsPress(geo, x, y) {
     if (lane < 0 || lane > 3) return false;
     const s = timeAt(geo, y);
     const hit = wsPick(lane, s);
-    wsPush();
     if (hit >= 0) {
+        wsPushDeleted(WS.notes[hit], hit);
         WS.notes.splice(hit, 1);
         WS.sel = -1;
     } else {
         const note = { t: wsSnapT(s), l: lane, h: 0 };
-        WS.notes.push(note);
-        wsSort();
-        WS.sel = WS.notes.indexOf(note);
+        // The hold drawn from this press changes the same note: one step for both.
+        wsPushPlaced(note);
+        WS.sel = wsInsert(note);
         WS.drag = note;
     }
     wsChanged();
@@ -123,7 +115,7 @@ export function wsAskClear() {
 }
 
 export function wsClearNotes() {
-    wsPush();
+    wsPushList(WS.notes);
     WS.notes = [];
     WS.sel = -1;
     wsShowStrip(null);
@@ -133,7 +125,7 @@ export function wsClearNotes() {
 
 function deleteSelected() {
     if (!WS.notes[WS.sel]) return false;
-    wsPush();
+    wsPushDeleted(WS.notes[WS.sel], WS.sel);
     WS.notes.splice(WS.sel, 1);
     WS.sel = -1;
     wsChanged();
@@ -152,8 +144,8 @@ export function wsKey(e) {
         return;
     }
     let act = null;
-    if (code === 'Escape') act = wsLeaving() ? wsCancelLeave : wsClose;
-    else if (code === 'Space') act = wsTrial;
+    if (code === 'Escape') act = moves.back;
+    else if (code === 'Space') act = moves.trial;
     else if (code === 'Home') act = toStart;
     else if (code === 'End') act = toEnd;
     else if (code === 'KeyZ' && (e.ctrlKey || e.metaKey)) act = wsUndo;
@@ -162,8 +154,11 @@ export function wsKey(e) {
     act();
 }
 
-export function installEditing() {
-    const cv = document.getElementById('wsCanvas');
+// back answers Esc, trial answers Space.
+export function installEditing({ back, trial }) {
+    moves.back = back;
+    moves.trial = trial;
+    const cv = byId('wsCanvas');
     if (cv) {
         cv.addEventListener('pointerdown', onPointerDown);
         cv.addEventListener('pointermove', onPointerMove);

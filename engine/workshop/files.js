@@ -1,10 +1,12 @@
 // Chart files: export as a download, import from the chart picker, the prompt for music,
 // the music picker and the embedding explanation box.
+import { byId as el, inputById, onClick } from '../core/dom.js';
+import { base64Decode } from '../core/base64.js';
 import { WS, wsSort, wsMarkSaved } from './state.js';
-import { wsHint, wsSyncControls, onClick } from './controls.js';
-import { wsChanged } from './draw.js';
+import { wsUndoRebase } from './undo.js';
+import { wsHint, wsSyncControls } from './controls.js';
+import { wsChanged } from './refresh.js';
 import { wsDecode, wsSetMusic, wsLoadAudio } from './audio.js';
-import { wsFromB64 } from './base64.js';
 import { wsRecord, wsChartText, wsFileName, wsReadChart } from './chart-file.js';
 
 const NEED_MS = 5000;
@@ -12,8 +14,6 @@ const URL_KEEP_MS = 5000;
 const LENGTH_SLACK = 2;
 
 let needTimer = null;
-
-const el = (id) => document.getElementById(id);
 
 export function wsDownload(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
@@ -31,7 +31,7 @@ export function wsExport() {
         wsHint('还没有音符，先摆几个再导出');
         return;
     }
-    const embed = !!el('wsEmbed')?.checked;
+    const embed = !!inputById('wsEmbed')?.checked;
     if (embed && !WS.raw) {
         wsHint('还没导入音乐，没东西可内嵌');
         return;
@@ -55,16 +55,23 @@ export function wsNeedAudio(name) {
     wsHint(name ? '谱面已导入 · 请再导入音乐：' + name : '谱面已导入 · 请再导入音乐文件继续预览');
 }
 
+// The bytes of Base64 text, or null for text that is not Base64.
+function fromBase64(text) {
+    try {
+        return base64Decode(text);
+    } catch {
+        return null;
+    }
+}
+
 function importMusic(audio, count) {
     const name = typeof audio.name === 'string' ? audio.name : '';
     const fail = () => {
         wsNeedAudio(name);
         wsHint('谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
     };
-    let bytes;
-    try {
-        bytes = wsFromB64(String(audio.data));
-    } catch {
+    const bytes = typeof audio.data === 'string' ? fromBase64(audio.data) : null;
+    if (!bytes) {
         fail();
         return;
     }
@@ -77,12 +84,19 @@ function importMusic(audio, count) {
 }
 
 // Everything but the reading of the file; embedded music arrives when its decoding ends.
+// Whatever a file holds, reading it ends in a hint: a fault found on the way changes nothing.
 export function wsImportText(text) {
-    const chart = wsReadChart(text);
+    let chart;
+    try {
+        chart = wsReadChart(text);
+    } catch {
+        chart = { error: '这个文件不是有效的谱面 JSON' };
+    }
     if (chart.error) {
         wsHint(chart.error);
         return;
     }
+    wsUndoRebase();
     WS.notes = chart.notes;
     if (chart.title !== null) WS.songTitle = chart.title;
     if (chart.singer !== null) WS.singer = chart.singer;
@@ -111,7 +125,7 @@ export function wsImport(file) {
 // Each picker is reset after a choice so the same file can be chosen again.
 function bindPicker(btnId, inputId, take) {
     const btn = el(btnId);
-    const input = el(inputId);
+    const input = inputById(inputId);
     if (!btn || !input) return;
     btn.addEventListener('click', () => input.click());
     input.addEventListener('change', () => {

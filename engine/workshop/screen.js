@@ -1,16 +1,19 @@
 // Entering and leaving the workshop, and the installation of all its handlers.
 import { S } from '../core/state.js';
-import { PAGE } from '../core/page.js';
-import { ui, hideAll, show, hide } from '../core/screens.js';
+import { byId, onClick } from '../core/dom.js';
+import { setMode } from '../core/screens.js';
+import { setRunKind } from '../core/run-kinds.js';
 import { WS, wsClearAll, wsUnsaved } from './state.js';
-import { wsSyncControls, wsShowStrip, installControls, onClick } from './controls.js';
-import { wsChanged, wsDraw } from './draw.js';
+import { wsSyncControls, wsShowStrip, installControls } from './controls.js';
+import { wsChanged, wsRedraw, wsSetTime } from './refresh.js';
 import { wsEndDrag, installEditing } from './editing.js';
 import { installScrollbar } from './scrollbar.js';
 import { installFiles } from './files.js';
-import { wsTrial } from './trial.js';
 
 const DRAFT_KEY = 'veloxa.ws.draft.v1';
+
+// The home screen as it is, given at install.
+let home = () => {};
 
 export function wsOpen() {
     try {
@@ -19,10 +22,15 @@ export function wsOpen() {
         // The draft entry is only ever removed; a storage failure changes nothing.
     }
     wsClearAll();
-    hideAll();
-    S.mode = 'workshop';
-    S.wsTrial = false;
-    show(ui.ws);
+    setRunKind('song');
+    setMode('workshop');
+    wsSyncControls();
+    wsChanged();
+}
+
+// Back from a trial run: the run never touched the editor record, only the screen comes back.
+export function wsShow() {
+    setMode('workshop');
     wsSyncControls();
     wsChanged();
 }
@@ -31,9 +39,7 @@ function wsLeave() {
     wsEndDrag();
     wsClearAll();
     wsShowStrip(null);
-    hide(ui.ws);
-    S.mode = 'home';
-    show(ui.home);
+    home();
 }
 
 // Notes changed since the last export are not dropped without a word: the strip asks first.
@@ -43,24 +49,29 @@ export function wsClose() {
 }
 
 export const wsLeaving = () => {
-    const strip = document.getElementById('wsLeave');
+    const strip = byId('wsLeave');
     return !!strip && !strip.classList.contains('hidden');
 };
 
 export const wsCancelLeave = () => wsShowStrip(null);
 
-export function installWorkshop() {
+const wsBack = () => (wsLeaving() ? wsCancelLeave() : wsClose());
+
+// showHome shows the home screen as it is; trial starts a trial run of the chart.
+export function installWorkshop({ showHome, trial, hub }) {
+    home = showHome;
     window.VELOXAW = WS;
-    if (PAGE.hub) onClick('btnWorkshop', wsOpen);
+    if (hub) onClick('btnWorkshop', wsOpen);
     onClick('wsBack', wsClose);
-    onClick('wsTrial', wsTrial);
+    onClick('wsTrial', trial);
     onClick('wsLeaveYes', wsLeave);
     onClick('wsLeaveNo', wsCancelLeave);
     installControls();
-    installEditing();
-    installScrollbar();
+    installEditing({ back: wsBack, trial });
+    installScrollbar(wsSetTime);
     installFiles();
-    window.addEventListener('resize', () => {
-        if (S.mode === 'workshop') wsDraw();
-    });
+    // The stage changes size with the window and also without it (a late font, a wrapping hint).
+    new ResizeObserver(() => {
+        if (S.mode === 'workshop') wsRedraw();
+    }).observe(document.querySelector('.ws-stage'));
 }

@@ -1,16 +1,18 @@
 // The time scroll bar at the timeline's right edge: thumb drag and track jump.
 import { S } from '../core/state.js';
+import { byId as el } from '../core/dom.js';
 import { clamp } from '../presentation/draw-helpers.js';
-import { WS, wsGeom } from './state.js';
-import { wsSetTime } from './editing.js';
+import { WS } from './state.js';
+import { wsGeom } from './geometry.js';
 
 const THUMB_MIN = 34;
 const MOVABLE = 0.001;
 
 // The press that is dragging the thumb, or null.
 let drag = null;
-
-const el = (id) => document.getElementById(id);
+// Moves the editor to a time; given at install.
+/** @type {(t: number) => void} */
+let setTime = () => {};
 
 export const wsScrollWin = () => Math.max(0.25, wsGeom().h / WS.px);
 
@@ -65,7 +67,7 @@ function onThumbDown(e) {
 function onThumbMove(e) {
     if (!drag || e.pointerId !== drag.id) return;
     const pos = clamp((e.clientY - drag.top - drag.grab) / drag.travel, 0, 1);
-    wsSetTime((1 - pos) * drag.max);
+    setTime((1 - pos) * drag.max);
 }
 
 function onThumbUp(e) {
@@ -81,10 +83,11 @@ function onTrackDown(e) {
     const track = e.currentTarget;
     const thumbH = el('wsScrollThumb').offsetHeight;
     const pos = clamp((e.clientY - trackTop(track) - thumbH / 2) / Math.max(1, track.clientHeight - thumbH), 0, 1);
-    wsSetTime((1 - pos) * wsScrollMax());
+    setTime((1 - pos) * wsScrollMax());
 }
 
-export function installScrollbar() {
+export function installScrollbar(moveTo) {
+    setTime = moveTo;
     const track = el('wsScrollTrack');
     const thumb = el('wsScrollThumb');
     if (!track || !thumb) return;

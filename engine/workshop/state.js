@@ -6,6 +6,11 @@ export const WS_BAR_W = 30;
 export const PX_MIN = 40;
 export const PX_MAX = 300;
 export const UNDO_MAX = 80;
+// What the timeline can draw; imported and typed numbers are kept within these.
+export const BPM_MIN = 1;
+export const BPM_MAX = 1000;
+export const OFF_MAX = 3600;
+export const TIME_MAX = 3600;
 // A drawn hold shorter than this stays a tap.
 export const HOLD_MIN = 0.14;
 
@@ -62,10 +67,8 @@ export function wsBpm() {
     return Number.isFinite(b) && b !== 0 ? b : DEFAULT_BPM;
 }
 
-export function wsGeom() {
-    const el = document.getElementById('wsCanvas');
-    const w = (el && el.clientWidth) || 900;
-    const h = (el && el.clientHeight) || 400;
+// The timeline's lanes and judgement line on a canvas of w × h CSS px.
+export function wsGeomOf(w, h) {
     const laneX = WAVE_W + 8;
     const laneW = (w - laneX - 10 - WS_BAR_W) / 4;
     return { w, h, laneX, laneW, laneR: laneX + 4 * laneW, judgeY: h - 76 };
@@ -83,17 +86,42 @@ export function wsSnapT(s) {
 }
 
 // The latest-starting note wins where notes overlap, hence the scan from the end.
+// Notes that start later than the tolerance above s cannot be hit: the scan starts below them
+// (with a hair of margin for rounding; the test itself decides).
 export function wsPick(lane, s) {
     const tol = Math.max(0.075, 11 / WS.px);
-    for (let i = WS.notes.length - 1; i >= 0; i--) {
+    for (let i = wsBound({ t: s + tol + 1e-6, l: Infinity }, true) - 1; i >= 0; i--) {
         const n = WS.notes[i];
         if (n.l === lane && n.t - tol <= s && s <= n.t + n.h + tol) return i;
     }
     return -1;
 }
 
+const byTimeLane = (a, b) => a.t - b.t || a.l - b.l;
+
 export function wsSort() {
-    WS.notes.sort((a, b) => a.t - b.t || a.l - b.l);
+    WS.notes.sort(byTimeLane);
+}
+
+// Binary search in the sorted notes: the first index whose note sorts after n (after) or not
+// before it; equal notes keep their order, as the stable sort keeps them.
+export function wsBound(n, after) {
+    let lo = 0;
+    let hi = WS.notes.length;
+    while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        const c = byTimeLane(WS.notes[mid], n);
+        if (c < 0 || (after && c === 0)) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+// Where the sort would put a note appended to the list; the list stays sorted.
+export function wsInsert(n) {
+    const at = wsBound(n, true);
+    WS.notes.splice(at, 0, n);
+    return at;
 }
 
 // Chart note encoding: [time, lane] for a tap, [time, lane, holdLength] for a hold.

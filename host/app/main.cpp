@@ -1,4 +1,5 @@
 // VELOXA: claims the port, serves the embedded site and shows it in the game window.
+#include "browser_environment.hpp"
 #include "data_folder.hpp"
 #include "environment.hpp"
 #include "message_box.hpp"
@@ -19,10 +20,8 @@ namespace {
 
 constexpr std::uint16_t listenPort = 47821;
 constexpr auto headerReadLimit = std::chrono::seconds(10);
+const char* const siteOrigin = "http://127.0.0.1:47821";
 const char* const startPage = "http://127.0.0.1:47821/app/app_17knc8yw5v7/";
-const char* const browserArgumentsVariable = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
-const char* const browserArguments =
-    "--autoplay-policy=no-user-gesture-required --disable-features=msEdgeAutoplayLimit";
 
 } // namespace
 
@@ -42,7 +41,7 @@ int main() {
     server::SiteServer siteServer(std::move(*listener), site::makeHandler(), headerReadLimit);
     siteServer.start();
 
-    platform::setEnvironmentValue(browserArgumentsVariable, browserArguments);
+    platform::setEnvironmentValue(app::browserArgumentsVariable, app::browserArguments);
     const auto dataFolder = platform::browserDataFolder(platform::currentFolderEnvironment());
 
     gameWindow = window::createWindow({.dataFolder = dataFolder,
@@ -52,7 +51,8 @@ int main() {
                                        .icons = app::windowIcons(),
                                        .centre = true,
                                        .autoFocus = true,
-                                       .debug = false});
+                                       .debug = false,
+                                       .origin = siteOrigin});
     if (!gameWindow) {
         platform::messageBox(app::noWindowMessage, app::messageCaption);
         return 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veloxa::window {
@@ -16,9 +17,12 @@ struct Options {
     int width = 0; // outer size, decorations included
     int height = 0;
     std::vector<std::span<const std::byte>> icons; // PNG images; one that fails to load is skipped
-    bool centre = false;    // top-left at floor((screen - size) / 2) of the primary monitor
+    bool centre = false;    // top-left at floor((screen - size) / 2) of the primary screen
     bool autoFocus = false; // keyboard focus moves into the view on every activation
     bool debug = false;     // context menu and developer tools
+    // The one origin ("http://host:port") the window shows at top level. Only its top-level
+    // document may call a bound function; a top-level navigation anywhere else is refused.
+    std::string origin;
 };
 
 // A top-level window holding a web view. Every call comes from the thread that created it;
@@ -28,11 +32,15 @@ class Window {
     virtual ~Window() = default;
 
     // Gives every document a function window.<name>(text) returning a promise; a call with other
-    // than exactly one string argument is rejected in the page and never reaches fn.
+    // than exactly one string argument is rejected in the page and never reaches fn, and so is
+    // a call from anything but the top-level document of the window's origin.
     virtual void bind(const std::string& name, std::function<void(const std::string&)> fn) = 0;
 
     // Script run at the creation of every document, before the document's own scripts.
     virtual void addStartupScript(const std::string& script) = 0;
+
+    // Receives the address of every refused top-level navigation (one that leaves the origin).
+    virtual void onRefusedNavigation(std::function<void(const std::string&)> fn) = 0;
 
     virtual void navigate(const std::string& address) = 0;
 
@@ -42,5 +50,9 @@ class Window {
 
 // nullptr when the window or its web view cannot be created.
 std::unique_ptr<Window> createWindow(const Options& options);
+
+// The second start-up message in this backend's words: its browser engine could not be started
+// (lines joined by line feeds).
+extern const std::string_view engineMissingMessage;
 
 } // namespace veloxa::window

@@ -91,10 +91,12 @@ test('results: texts of the run, a best saved only when better and never for aut
     assert.equal(await text(page, 'rAcc'), '50.00%');
     assert.equal(await text(page, 'rCombo'), '1');
     assert.equal(await text(page, 'rDiff'), '简单');
-    assert.deepEqual(
-        await Promise.all(['rPerfect', 'rGreat', 'rGood', 'rMiss'].map((id) => text(page, id))),
-        ['1', '0', '0', '0'],
-    );
+    assert.deepEqual(await Promise.all(['rPerfect', 'rGreat', 'rGood', 'rMiss'].map((id) => text(page, id))), [
+        '1',
+        '0',
+        '0',
+        '0',
+    ]);
     assert.equal(await text(page, 'retryBtn'), '再来一次');
     assert.equal(await text(page, 'backBtn'), '返回选曲');
     assert.deepEqual(await best(page), { score: 500000, acc: 50, grade: 'D', fc: true, miss: 0 });
@@ -149,7 +151,8 @@ test('storage that throws or holds bad JSON never stops a run or its results', a
     await broken.goto(h.base + PACK);
     await startFixtureRun(broken, [[4, 0]]);
     await broken.evaluate(() => window.VELOXAT.finishNow());
-    assert.equal(await text(broken, 'gradeLabel'), 'NEW RECORD', 'a failed write still counts');
+    assert.equal(await text(broken, 'gradeLabel'), 'RESULT', 'a write that failed is no record');
+    assert.equal(await text(broken, 'toast'), '成绩未能保存');
     assert.equal(await best(broken), null);
     assert.deepEqual(broken.errors, []);
 
@@ -167,6 +170,8 @@ test('storage that throws or holds bad JSON never stops a run or its results', a
     assert.equal(await text(malformed, 'gradeLabel'), 'NEW RECORD');
     const stored = await malformed.evaluate((key) => JSON.parse(localStorage.getItem(key)), BEST_KEY);
     assert.equal(stored[FIXTURE_ID].easy.score, 0);
+    const backup = await malformed.evaluate((key) => localStorage.getItem(key + '.backup'), BEST_KEY);
+    assert.equal(backup, '{"e2efixture": {"easy": ', 'the text that did not read is copied aside');
     assert.deepEqual(malformed.errors, []);
 });
 

@@ -54,13 +54,19 @@ export async function freezeAt(page, sec) {
 export async function startFixtureRun(page, easy, extra) {
     await waitForBoot(page);
     await page.mouse.click(640, 4);
-    await page.evaluate((song) => {
-        window.VELOXAT.songs.unshift(song);
-        window.VELOXAT.preload();
-    }, fixtureSong(easy, extra));
+    await page.evaluate(
+        (song) => {
+            window.VELOXAT.songs.unshift(song);
+            window.VELOXAT.preload();
+        },
+        fixtureSong(easy, extra),
+    );
     await page.waitForFunction(
         (id) => {
-            window.VELOXAT.startSongRun(window.VELOXAT.songs.find((s) => s.id === id), 'easy');
+            window.VELOXAT.startSongRun(
+                window.VELOXAT.songs.find((s) => s.id === id),
+                'easy',
+            );
             return window.VELOXA.mode === 'playing';
         },
         FIXTURE_ID,

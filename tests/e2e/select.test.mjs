@@ -27,11 +27,13 @@ const rowLevels = (page, diff) =>
     page.$$eval(`#selList .slv [data-diff="${diff}"]`, (els) => els.map((e) => Number(e.textContent.split(' ')[1])));
 
 const clickRow = (page, id) =>
-    page.evaluate((id) => {
-        const title = window.VELOXAT.songs.find((s) => s.id === id).title;
-        const rows = [...document.querySelectorAll('#selList .song-item')];
-        return rows.findIndex((r) => r.querySelector('.stitle').textContent === title);
-    }, id).then((i) => page.click(`#selList .song-item >> nth=${i}`));
+    page
+        .evaluate((id) => {
+            const title = window.VELOXAT.songs.find((s) => s.id === id).title;
+            const rows = [...document.querySelectorAll('#selList .song-item')];
+            return rows.findIndex((r) => r.querySelector('.stitle').textContent === title);
+        }, id)
+        .then((i) => page.click(`#selList .song-item >> nth=${i}`));
 
 const clickSort = (page, label) => page.click(`#sortBar .sbtn:text-is("${label}")`);
 const clickTab = (page, diff) => page.click(`#selInfo .dbtn[data-diff="${diff}"]`);
@@ -62,8 +64,26 @@ test('title orders and the hard level order of the shipped packs', async () => {
     await openPack(PACK20, page);
     await clickSort(page, '歌名');
     assert.deepEqual(await rowIds(page), [
-        'bonustime', 'cereris', 'cipher', 'classmem', 'credits', 'dlyrotz', 'esm', 'enginex', 'erad', 'fuli',
-        'glaciaxion', 'hikari', 'human', 'confusion', 'nonmelodic', 'pixel', 'praw', 'sultan', 'surrealism', 'wintercube',
+        'bonustime',
+        'cereris',
+        'cipher',
+        'classmem',
+        'credits',
+        'dlyrotz',
+        'esm',
+        'enginex',
+        'erad',
+        'fuli',
+        'glaciaxion',
+        'hikari',
+        'human',
+        'confusion',
+        'nonmelodic',
+        'pixel',
+        'praw',
+        'sultan',
+        'surrealism',
+        'wintercube',
     ]);
     const nums = await page.$$eval('#selList .snum', (els) => els.map((e) => e.textContent));
     assert.deepEqual([nums[0], nums[8], nums[9], nums[19]], ['01', '09', '10', '20']);
@@ -84,7 +104,10 @@ test('the expert view of the 37-song pack and reordering by difficulty keep the 
     await clickSort(page, '难度');
     const levels = await rowLevels(page, 'expert');
     assert.equal(levels.length, 14);
-    assert.deepEqual(levels, [...levels].sort((a, b) => a - b));
+    assert.deepEqual(
+        levels,
+        [...levels].sort((a, b) => a - b),
+    );
     assert.equal(levels[0], 13);
     assert.equal(levels[13], 16);
     assert.equal((await rowIds(page)).length, 14);
@@ -97,7 +120,10 @@ test('the expert view of the 37-song pack and reordering by difficulty keep the 
     await clickTab(page, 'normal');
     assert.equal((await rowIds(page)).length, 37);
     const normal = await rowLevels(page, 'normal');
-    assert.deepEqual(normal, [...normal].sort((a, b) => a - b));
+    assert.deepEqual(
+        normal,
+        [...normal].sort((a, b) => a - b),
+    );
     assert.equal(await onRowId(page), 'hate');
     assert.deepEqual(page.errors, []);
 });
@@ -140,7 +166,10 @@ test('the sort mode is stored and shared by the pack pages', async () => {
     await openPack(PACK20, page);
     assert.deepEqual(await page.$$eval('#sortBar .sbtn.on', (els) => els.map((e) => e.textContent)), ['难度']);
     const normal = await rowLevels(page, 'normal');
-    assert.deepEqual(normal, [...normal].sort((a, b) => a - b));
+    assert.deepEqual(
+        normal,
+        [...normal].sort((a, b) => a - b),
+    );
     // The catalogue itself stays in title order.
     const songs = await page.evaluate(() => window.VELOXAT.songs.map((s) => s.id));
     assert.equal(songs[0], 'bonustime');
@@ -154,7 +183,10 @@ test('in title order a song without the chosen chart falls back to Hard', async 
     await clickRow(page, 'pulse');
     assert.equal((await tabs(page)).length, 4);
     await clickTab(page, 'expert');
-    assert.deepEqual((await tabs(page)).find(([, on]) => on), ['expert', true]);
+    assert.deepEqual(
+        (await tabs(page)).find(([, on]) => on),
+        ['expert', true],
+    );
     await clickRow(page, 'adofai');
     assert.deepEqual(await tabs(page), [
         ['easy', false],
@@ -177,7 +209,14 @@ test('the panel shows the song, its levels, note count and best record', async (
     const expected = await page.evaluate(() => {
         const s = window.VELOXAT.songs.find((x) => x.id === 'windup');
         const notes = s.charts.hard.reduce((n, e) => n + (e.length > 2 ? 2 : 1), 0);
-        return { title: s.title, singer: s.singer, charter: s.charter, bpm: String(s.bpmShow), notes: String(notes), dur: s.dur };
+        return {
+            title: s.title,
+            singer: s.singer,
+            charter: s.charter,
+            bpm: String(s.bpmShow),
+            notes: String(notes),
+            dur: s.dur,
+        };
     });
     const panel = await page.evaluate(() => {
         const q = (sel) => document.querySelector(`#selInfo ${sel}`);
@@ -286,7 +325,10 @@ test('opening the loading screen again restarts the bar and the countdown from 5
     const fresh = await page.evaluate(() => ({
         digit: document.getElementById('transCount').textContent,
         on: document.getElementById('transScreen').classList.contains('on'),
-        fill: document.getElementById('transFill').getAnimations().map((a) => a.currentTime),
+        fill: document
+            .getElementById('transFill')
+            .getAnimations()
+            .map((a) => a.currentTime),
     }));
     assert.equal(fresh.digit, '5');
     assert.ok(fresh.on);
@@ -323,7 +365,9 @@ test('the whole road: hub, chapter, song, difficulty, loading, autoplay run, res
     assert.equal(await state(page, 'mode'), 'select');
     assert.ok(await page.isVisible('#btnAdofai'));
     assert.ok(!(await page.isVisible('#selList')));
-    const landed = page.waitForResponse((r) => r.url() === `${h.base}/app/${PACK7}/` && r.request().isNavigationRequest());
+    const landed = page.waitForResponse(
+        (r) => r.url() === `${h.base}/app/${PACK7}/` && r.request().isNavigationRequest(),
+    );
     await page.click('#btnAdofai');
     // The card asks for the folder without its slash; the server redirects to it.
     const first = (await landed).request().redirectedFrom();
@@ -342,7 +386,9 @@ test('the whole road: hub, chapter, song, difficulty, loading, autoplay run, res
     });
     await page.click('#playBtn');
     const shown = await page.evaluate(() =>
-        ['transTitle', 'transSinger', 'transCharter', 'transCount'].map((id) => document.getElementById(id).textContent),
+        ['transTitle', 'transSinger', 'transCharter', 'transCount'].map(
+            (id) => document.getElementById(id).textContent,
+        ),
     );
     assert.deepEqual(shown, [song.title, song.singer, song.charter, '5']);
     await page.waitForFunction(() => window.VELOXA.mode === 'playing', null, { timeout: 8000 });

@@ -17,8 +17,7 @@ async function openSettings(page) {
     assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
 }
 
-const stored = (page) =>
-    page.evaluate((k) => JSON.parse(localStorage.getItem(k) || 'null'), SETTINGS_KEY);
+const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) || 'null'), SETTINGS_KEY);
 
 // Presses the slider's thumb and moves the pointer past one end; `release` lets go after.
 async function dragSlider(page, id, toEnd, release = true) {
@@ -244,7 +243,13 @@ test('the speed slider sets the next run speed, saved only on release', async ()
     await startCursorRun(page, 'easy');
     const t = await page.evaluate(() => {
         const lane0 = window.VELOXA.notes.filter((n) => n.lane === 0).sort((a, b) => a.t - b.t);
-        const i = lane0.findIndex((n, i) => !n.isHold && n.t > 2 && (!lane0[i + 1] || lane0[i + 1].t - n.t > 1.8) && (i === 0 || n.t - (lane0[i - 1].end ?? lane0[i - 1].t) > 0.6));
+        const i = lane0.findIndex(
+            (n, i) =>
+                !n.isHold &&
+                n.t > 2 &&
+                (!lane0[i + 1] || lane0[i + 1].t - n.t > 1.8) &&
+                (i === 0 || n.t - (lane0[i - 1].end ?? lane0[i - 1].t) > 0.6),
+        );
         return lane0[i].t;
     });
     await page.evaluate((s) => window.VELOXAT.skip(s), t - 0.5);
@@ -276,10 +281,22 @@ test('result music loops after an autoplay song run and stops on retry and on è¿
     const music = await page.evaluate(() =>
         ['endMilthm', 'endSkeai', 'endPhigros'].map((id) => {
             const e = document.getElementById(id);
-            return { id, paused: e.paused, loop: e.loop, volume: Math.round(e.volume * 100) / 100, src: e.currentSrc.replace(/^.*\/app\//, '') };
+            return {
+                id,
+                paused: e.paused,
+                loop: e.loop,
+                volume: Math.round(e.volume * 100) / 100,
+                src: e.currentSrc.replace(/^.*\/app\//, ''),
+            };
         }),
     );
-    assert.deepEqual(music[1], { id: 'endSkeai', paused: false, loop: true, volume: 0.62, src: `${PACK}/end/skeai.mp3` });
+    assert.deepEqual(music[1], {
+        id: 'endSkeai',
+        paused: false,
+        loop: true,
+        volume: 0.62,
+        src: `${PACK}/end/skeai.mp3`,
+    });
     assert.ok(music[0].paused && music[2].paused);
     // Near the end it wraps round to the start instead of stopping.
     await page.evaluate(() => {
@@ -294,7 +311,10 @@ test('result music loops after an autoplay song run and stops on retry and on è¿
     // Retrying from the results starts the song again and silences the loop.
     await page.click('#retryBtn');
     assert.equal(await state(page, 'mode'), 'playing');
-    assert.deepEqual(await page.$eval('#endSkeai', (e) => ({ paused: e.paused, at: e.currentTime })), { paused: true, at: 0 });
+    assert.deepEqual(await page.$eval('#endSkeai', (e) => ({ paused: e.paused, at: e.currentTime })), {
+        paused: true,
+        at: 0,
+    });
     await page.evaluate(() => window.VELOXAT.skip(window.VELOXA.song.dur + 1.3));
     await page.waitForFunction(() => window.VELOXA.mode === 'result');
     await page.waitForFunction(() => !document.getElementById('endSkeai').paused);
@@ -340,7 +360,10 @@ test('a hit at full volume with air sends gain 1.3775 into the hit bus', async (
     });
     const { gain, sends } = await hit.jsonValue();
     assert.ok(Math.abs(gain - 1.3775) < 1e-6, String(gain));
-    assert.deepEqual(sends.map((v) => Math.round(v * 1000) / 1000), [0.08]);
+    assert.deepEqual(
+        sends.map((v) => Math.round(v * 1000) / 1000),
+        [0.08],
+    );
     await page.close();
 });
 

@@ -57,22 +57,24 @@ async function startTutorialRun(page) {
 // points, so what is read is drawn at exactly st however busy the machine is.
 async function probe(page, st, points) {
     await freezeAt(page, st);
-    return page.evaluate(
-        async (points) => {
-            const frame = () => new Promise((r) => requestAnimationFrame(r));
-            await frame();
-            await frame();
-            const g = document.getElementById('game').getContext('2d');
-            const dpr = document.getElementById('game').width / window.innerWidth;
-            return points.map(([x, y, w = 1, hgt = 1]) => {
-                const d = g.getImageData(Math.round(x * dpr), Math.round(y * dpr), Math.round(w * dpr), Math.round(hgt * dpr)).data;
-                const px = [];
-                for (let i = 0; i < d.length; i += 4) px.push([d[i], d[i + 1], d[i + 2]]);
-                return px;
-            });
-        },
-        points,
-    );
+    return page.evaluate(async (points) => {
+        const frame = () => new Promise((r) => requestAnimationFrame(r));
+        await frame();
+        await frame();
+        const g = document.getElementById('game').getContext('2d');
+        const dpr = document.getElementById('game').width / window.innerWidth;
+        return points.map(([x, y, w = 1, hgt = 1]) => {
+            const d = g.getImageData(
+                Math.round(x * dpr),
+                Math.round(y * dpr),
+                Math.round(w * dpr),
+                Math.round(hgt * dpr),
+            ).data;
+            const px = [];
+            for (let i = 0; i < d.length; i += 4) px.push([d[i], d[i + 1], d[i + 2]]);
+            return px;
+        });
+    }, points);
 }
 
 test('guide: both pages, the picture at its design width, Esc and the home button', async () => {
@@ -86,7 +88,10 @@ test('guide: both pages, the picture at its design width, Esc and the home butto
     const box = await page.locator('#guideCanvas').boundingBox();
     assert.deepEqual([box.width, box.height], [430, 378]);
     assert.deepEqual(
-        await page.evaluate(() => [guideCanvas.width, guideCanvas.height]),
+        await page.evaluate(() => {
+            const cv = document.getElementById('guideCanvas');
+            return [cv.width, cv.height];
+        }),
         [430, 378],
     );
 
@@ -109,10 +114,7 @@ test('guide: both pages, the picture at its design width, Esc and the home butto
     assert.equal(await page.locator('#guidePage0').isVisible(), true, 'always opens at page 0');
     await page.evaluate(() => window.VELOXAT.guidePage(1));
     assert.equal(await page.locator('#guidePage1').isVisible(), true, 'the test handle turns pages');
-    assert.deepEqual(
-        await page.evaluate(() => [window.VELOXAT.chart().length, window.VELOXAT.stages.length]),
-        [36, 4],
-    );
+    assert.deepEqual(await page.evaluate(() => [window.VELOXAT.chart().length, window.VELOXAT.stages.length]), [36, 4]);
     await page.getByRole('button', { name: '返回主页' }).click();
     assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
     assert.deepEqual(page.errors, []);
@@ -124,7 +126,9 @@ test('guide: the picture follows a resize, and a narrow one is taller than wide'
     await page.setViewportSize({ width: 360, height: 720 });
     await page.waitForFunction(() => {
         const c = document.getElementById('guideCanvas');
-        return Math.round(c.getBoundingClientRect().width) < 320 && c.width === Math.round(c.getBoundingClientRect().width);
+        return (
+            Math.round(c.getBoundingClientRect().width) < 320 && c.width === Math.round(c.getBoundingClientRect().width)
+        );
     });
     const { w, cssH } = await page.evaluate(() => {
         const r = document.getElementById('guideCanvas').getBoundingClientRect();
@@ -143,7 +147,10 @@ test('rebound keys A S K L show in the legend, the tips, the picture and play th
     // The key blocks' labels, from every drawing of the picture so far.
     const letters = (await page.evaluate(() => window.__drawn)).filter((t) => /^[A-Z]$/.test(t));
     assert.deepEqual(letters.slice(-4), ['A', 'S', 'K', 'L']);
-    assert.ok(letters.every((t) => 'ASKL'.includes(t)), letters.join());
+    assert.ok(
+        letters.every((t) => 'ASKL'.includes(t)),
+        letters.join(),
+    );
 
     // In the run, A plays lane 0 and D no longer does.
     await page.locator('#guideNext').click();
@@ -158,11 +165,12 @@ test('rebound keys A S K L show in the legend, the tips, the picture and play th
 });
 
 // The guide's look on a wide window and under the 760 px and 420 px rules.
-test('guide layout: picture beside the legend, then above it; judgement tiles; narrow card', async () => {
+test('guide layout: picture beside the legend down to 681 px, then above it; judgement tiles; narrow card', async () => {
     const cases = [
         // width, picture beside the legend, tiles per row, card padding, title, body text, buttons
         [1280, true, 4, '34px 32px 26px', '19px', '13px', null],
-        [760, false, 2, '34px 32px 26px', '19px', '13px', null],
+        [760, true, 2, '34px 32px 26px', '19px', '13px', null],
+        [680, false, 2, '34px 32px 26px', '19px', '13px', null],
         [420, false, 2, '26px 18px 20px', '17px', '12px', ['11px 13px', '11px 15px', '12px']],
     ];
     for (const [width, beside, perRow, padding, title, body, buttons] of cases) {
@@ -182,10 +190,15 @@ test('guide layout: picture beside the legend, then above it; judgement tiles; n
         });
         const at = `at ${width} px`;
         if (beside) {
-            assert.equal(p0.canvas.width, 430, at);
+            // The picture gives way before the legend drops under 330 px.
+            assert.equal(p0.canvas.width, Math.min(430, p0.row.width - 352), at);
             assert.equal(p0.legend.left, p0.canvas.right + 22, at);
         } else {
-            assert.equal(p0.canvas.width, p0.row.width, `full width ${at}`);
+            assert.equal(p0.canvas.width, Math.min(300, p0.row.width), `capped ${at}`);
+            assert.ok(
+                Math.abs(p0.canvas.left + p0.canvas.width / 2 - (p0.row.left + p0.row.width / 2)) < 1,
+                `centred ${at}`,
+            );
             assert.ok(p0.legend.top >= p0.canvas.bottom, `legend below the picture ${at}`);
         }
         assert.deepEqual([p0.padding, p0.title, p0.legendSize], [padding, title, body], at);

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { buildSong } from '../../engine/audio/arrangement.js';
-import { BAR, S16 } from '../../engine/audio/synth.js';
+import { BAR, S16 } from '../../engine/audio/tempo.js';
 
 const song = buildSong();
 const barOf = (e) => Math.floor((e.t + 1e-9) / BAR);
@@ -41,7 +41,13 @@ test('each bar holds its number of events', () => {
     for (const [b, n] of expected) assert.equal(inBar(b).length, n, `bar ${b}`);
     assert.deepEqual(
         inBar(0).map((e) => [e.type, e.midi]),
-        [['pad', undefined], ['bell', 69], ['bell', 76], ['bell', 76], ['bell', 69]],
+        [
+            ['pad', undefined],
+            ['bell', 69],
+            ['bell', 76],
+            ['bell', 76],
+            ['bell', 69],
+        ],
     );
 });
 
@@ -77,26 +83,90 @@ test('each section plays its own steps, velocities and lengths', () => {
     const both = (e) => [stepOf(e), e.vel];
     // bar → kicks, snares, crash, open hats, pad [vel, dur], bass steps, lead steps and velocity
     const cases = [
-        [4, [0, 8, 11], [[4, 0.42], [12, 0.45]], [[0, 0.32]], [], [0.07, BAR * 1.02], [0, 2, 4, 6, 8, 10, 12, 14], 0.19],
-        [5, [0, 8, 11], [[4, 0.42], [12, 0.45]], [], [], [0.07, BAR * 1.02], [0, 2, 4, 6, 8, 10, 12, 14], 0.19],
-        [21, [0, 3, 8, 11, 14], [[4, 0.5], [12, 0.55]], [], [[14, 0.2]], [0.05, BAR * 1.02], null, 0.19],
-        [36, [0, 8], [[4, 0.42], [12, 0.45]], [[0, 0.22]], [], [0.07, BAR * 1.05], [0, 8], 0.1],
+        [
+            4,
+            [0, 8, 11],
+            [
+                [4, 0.42],
+                [12, 0.45],
+            ],
+            [[0, 0.32]],
+            [],
+            [0.07, BAR * 1.02],
+            [0, 2, 4, 6, 8, 10, 12, 14],
+            0.19,
+        ],
+        [
+            5,
+            [0, 8, 11],
+            [
+                [4, 0.42],
+                [12, 0.45],
+            ],
+            [],
+            [],
+            [0.07, BAR * 1.02],
+            [0, 2, 4, 6, 8, 10, 12, 14],
+            0.19,
+        ],
+        [
+            21,
+            [0, 3, 8, 11, 14],
+            [
+                [4, 0.5],
+                [12, 0.55],
+            ],
+            [],
+            [[14, 0.2]],
+            [0.05, BAR * 1.02],
+            null,
+            0.19,
+        ],
+        [
+            36,
+            [0, 8],
+            [
+                [4, 0.42],
+                [12, 0.45],
+            ],
+            [[0, 0.22]],
+            [],
+            [0.07, BAR * 1.05],
+            [0, 8],
+            0.1,
+        ],
     ];
     for (const [b, kicks, snares, crash, openHats, pad, bassSteps, leadVel] of cases) {
         const msg = `bar ${b}`;
-        assert.deepEqual(at(b, 'kick', both), kicks.map((s) => [s, 0.78]), msg);
+        assert.deepEqual(
+            at(b, 'kick', both),
+            kicks.map((s) => [s, 0.78]),
+            msg,
+        );
         assert.deepEqual(at(b, 'snare'), snares, msg);
         assert.deepEqual(at(b, 'crash'), crash, msg);
         assert.deepEqual(
-            inBar(b).filter((e) => e.type === 'hat' && e.open === true).map(both),
+            inBar(b)
+                .filter((e) => e.type === 'hat' && e.open === true)
+                .map(both),
             openHats,
             msg,
         );
-        assert.deepEqual(at(b, 'pad', (e) => [e.vel, e.dur]), [pad], msg);
+        assert.deepEqual(
+            at(b, 'pad', (e) => [e.vel, e.dur]),
+            [pad],
+            msg,
+        );
         if (bassSteps) assert.deepEqual(at(b, 'bass', stepOf), bassSteps, msg);
-        assert.ok(at(b, 'lead', (e) => e.vel).every((v) => v === leadVel), msg);
+        assert.ok(
+            at(b, 'lead', (e) => e.vel).every((v) => v === leadVel),
+            msg,
+        );
     }
-    assert.deepEqual(at(0, 'pad', (e) => [e.vel, e.dur]), [[0.09, BAR * 1.05]]);
+    assert.deepEqual(
+        at(0, 'pad', (e) => [e.vel, e.dur]),
+        [[0.09, BAR * 1.05]],
+    );
     assert.deepEqual(at(40, 'lead', stepOf), [0, 4, 8, 12]);
     // Closed hats on the even steps, accented on the beats: softer in the intro.
     for (let b = 1; b < 42; b++) {
@@ -131,10 +201,7 @@ test('the chorus bass lifts its 4th and 8th notes an octave', () => {
 
 test('bar 23 runs its reversed arpeggio over twelve steps with step-length durations', () => {
     const lead = inBar(23).filter((e) => e.type === 'lead');
-    assert.deepEqual(
-        lead.map(stepOf),
-        [0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14],
-    );
+    assert.deepEqual(lead.map(stepOf), [0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14]);
     assert.deepEqual(
         lead.map((e) => e.midi),
         [71, 67, 71, 74, 79, 74, 71, 67, 71, 67, 71, 74],
@@ -166,10 +233,7 @@ test('held first notes and the sparkle ceiling', () => {
     assert.ok(near(firstLead(37).dur, 0.4597));
     // Four sparkles reach the ceiling (over the 79 of bars 23, 27, 31, 35); none passes it.
     const sparkles = song.filter((e) => e.type === 'lead2');
-    assert.deepEqual(
-        sparkles.filter((e) => e.midi === 91).map(barOf),
-        [23, 27, 31, 35],
-    );
+    assert.deepEqual(sparkles.filter((e) => e.midi === 91).map(barOf), [23, 27, 31, 35]);
     assert.ok(sparkles.every((e) => e.midi <= 91));
     const leadAt = (t) => song.find((e) => e.type === 'lead' && e.t === t);
     assert.ok(sparkles.every((e) => e.midi === leadAt(e.t).midi + 12 && e.dur === leadAt(e.t).dur));

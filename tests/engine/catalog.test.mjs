@@ -10,7 +10,16 @@ test('chart blocks: anything but a JSON object reads as an empty chart object', 
     els.get('chartData2').textContent = '{"easy":[[1,0]';
     els.get('chartData3').textContent = 'null';
     const cases = [
-        ['chartData', { easy: [[1, 0], [12.5, 3, 0.8]], hard: [] }],
+        [
+            'chartData',
+            {
+                easy: [
+                    [1, 0],
+                    [12.5, 3, 0.8],
+                ],
+                hard: [],
+            },
+        ],
         ['chartData2', {}],
         ['chartData3', {}],
         ['chartData4', {}],

@@ -1,15 +1,16 @@
 // The engine's real layout over the fake canvas: tests pick a window size and get the game context.
 import { installFakeDom, setWindowSize, clearOps } from './fake-canvas.mjs';
 import * as layout from '../../engine/presentation/layout.js';
+import { installLayout, resize } from '../../engine/presentation/resize.js';
 import { S } from '../../engine/core/state.js';
 
 const game = installFakeDom();
-layout.installLayout();
+installLayout();
 
 export function useWindow(width, height) {
     setWindowSize(width, height);
     S.speed = 1;
-    layout.resize();
+    resize();
     clearOps(game.ctx);
     return game.ctx;
 }

@@ -65,6 +65,20 @@ test('a line exactly on the judgement line is drawn, beat offset shifts beat 0',
     assert.equal(lines[0].bar, true);
 });
 
+test('beat-line loop is bounded by the rows it can fill, whatever the beat or offset', () => {
+    for (const [beat, beatOff] of [
+        [6e-11, 0],
+        [0.5, 1e16],
+        [1e-300, -1e300],
+    ]) {
+        const ctx = useWindow(1280, 720);
+        runState({ songTime: 1, beat, beatOff });
+        drawField(1);
+        const n = beatLines(ctx).length;
+        assert.ok(n <= layout.judgeY + 21, `beat ${beat}, offset ${beatOff}: ${n} lines`);
+    }
+});
+
 test('pressed lanes glow only while playing', () => {
     for (const mode of ['playing', 'paused']) {
         const ctx = useWindow(1280, 720);

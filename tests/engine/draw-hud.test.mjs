@@ -31,7 +31,12 @@ test('HUD, pop and countdown sizes at 1280 and 400 px wide', () => {
     ]) {
         const ctx = useWindow(w, h);
         const from = allOps.length;
-        runState({ combo: 7, score: 4321, pops: [{ text: 'GREAT', color: '#b6a6ff', life: 0.5, y: 300 }], resumeCd: 1 });
+        runState({
+            combo: 7,
+            score: 4321,
+            pops: [{ text: 'GREAT', color: '#b6a6ff', life: 0.5, y: 300 }],
+            resumeCd: 1,
+        });
         drawHUD();
         drawFx();
         const texts = Object.fromEntries(offscreenTexts(from));

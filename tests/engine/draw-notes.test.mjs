@@ -94,15 +94,24 @@ test('a held hold shows its body, tail cap and burning bar, and no head', () => 
     const bx = fieldX + 2 * laneW + (laneW - bw) / 2;
     const rects = opsOf(ctx, 'roundRect').map((o) => o.args);
     const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-6);
-    assert.ok(rects.some((r) => near(r, [bx, judgeY - 100, bw, 100, 7])), 'body from the tail to the line');
-    assert.ok(rects.some((r) => near(r, [bx - 5, judgeY - 104, bw + 10, 8, 4])), 'tail cap');
+    assert.ok(
+        rects.some((r) => near(r, [bx, judgeY - 100, bw, 100, 7])),
+        'body from the tail to the line',
+    );
+    assert.ok(
+        rects.some((r) => near(r, [bx - 5, judgeY - 104, bw + 10, 8, 4])),
+        'tail cap',
+    );
 
     const [bar] = opsOf(ctx, 'rect');
     assert.deepEqual(bar.args, [bx - 8, judgeY - 2, bw + 16, 4]);
     // The bar's fill is the lane's unit gradient stretched over the bar's width.
     const barFill = ctx.ops[ctx.ops.indexOf(bar) + 2];
     assert.equal(barFill.op, 'fill');
-    assert.deepEqual(barFill.fillStyle.stops.map((s) => s[1]), ['rgba(255,95,200,0)', 'rgba(255,95,200,0.95)', 'rgba(255,95,200,0)']);
+    assert.deepEqual(
+        barFill.fillStyle.stops.map((s) => s[1]),
+        ['rgba(255,95,200,0)', 'rgba(255,95,200,0.95)', 'rgba(255,95,200,0)'],
+    );
     const stretch = ctx.ops[ctx.ops.indexOf(bar) + 1];
     assert.deepEqual(stretch.args, [DPR * (bw + 16), 0, 0, DPR, DPR * (bx - 8), 0]);
     // And the transform is back to the plain pixel-ratio scale afterwards.

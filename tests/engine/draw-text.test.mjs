@@ -63,6 +63,10 @@ test('drawGlowText anchors the image by its left edge, centre or right edge', ()
         ctx.ops.length = 0;
         drawGlowText('AB', 50, 100, FONT, '#fff', 4, align);
         const [img] = opsOf(ctx, 'drawImage');
-        assert.deepEqual(img.args, [rec.canvas, 0, 0, rec.sw, rec.sh, left, midY - rec.h / 2, rec.w, rec.h], String(align));
+        assert.deepEqual(
+            img.args,
+            [rec.canvas, 0, 0, rec.sw, rec.sh, left, midY - rec.h / 2, rec.w, rec.h],
+            String(align),
+        );
     }
 });

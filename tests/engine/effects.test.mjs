@@ -5,10 +5,11 @@ import { installDom } from './fakes.mjs';
 installDom(['game']);
 const { S } = await import('../../engine/core/state.js');
 const L = await import('../../engine/presentation/layout.js');
+const { installLayout, resize } = await import('../../engine/presentation/resize.js');
 const { spawnHitFx, pushHoldRing, advanceFx } = await import('../../engine/core/effects.js');
 
-L.installLayout();
-L.resize();
+installLayout();
+resize();
 
 test('a hit bursts into a ring, particles by grade, and one pop; pops stack up to four', () => {
     const counts = {};

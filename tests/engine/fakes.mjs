@@ -22,7 +22,7 @@ export function fakeElement(id = '') {
         classList: {
             add: (c) => classes.add(c),
             remove: (c) => classes.delete(c),
-            toggle: (c, on) => (on ?? !classes.has(c) ? classes.add(c) : classes.delete(c)),
+            toggle: (c, on) => ((on ?? !classes.has(c)) ? classes.add(c) : classes.delete(c)),
             contains: (c) => classes.has(c),
         },
         addEventListener: (type, fn) => {
@@ -47,6 +47,7 @@ export function installDom(ids = []) {
         body: fakeElement('body'),
         visibilityState: 'visible',
         getElementById: (id) => els.get(id) || null,
+        querySelector: (selector) => fakeElement(selector),
         createElement: (tag) => fakeElement(tag),
         listeners: {},
         addEventListener(type, fn) {
@@ -59,6 +60,9 @@ export function installDom(ids = []) {
         devicePixelRatio: 1,
         addEventListener: () => {},
         location: { href: '' },
+    };
+    globalThis.ResizeObserver = function () {
+        return { observe: () => {} };
     };
     return els;
 }
@@ -135,8 +139,7 @@ export function fakeAudioContext(opts = {}) {
             const data = Array.from({ length: ch }, () => new Float32Array(len));
             return { numberOfChannels: ch, length: len, getChannelData: (i) => data[i] };
         },
-        decodeAudioData: (bytes) =>
-            opts.decode ? opts.decode(bytes) : Promise.resolve({ decoded: bytes }),
+        decodeAudioData: (bytes) => (opts.decode ? opts.decode(bytes) : Promise.resolve({ decoded: bytes })),
         suspend() {
             ctx.state = 'suspended';
             return Promise.resolve();

@@ -3,7 +3,17 @@ import assert from 'node:assert/strict';
 import { installDom, installStorage } from './fakes.mjs';
 import { makeFakeCanvas, opsOf } from './fake-canvas.mjs';
 
-const IDS = ['homeScreen', 'guideScreen', 'guidePage0', 'guidePage1', 'guidePrev', 'guideNext', 'guideHome', 'tutKeys0', 'tutKeys'];
+const IDS = [
+    'homeScreen',
+    'guideScreen',
+    'guidePage0',
+    'guidePage1',
+    'guidePrev',
+    'guideNext',
+    'guideHome',
+    'tutKeys0',
+    'tutKeys',
+];
 const els = installDom(IDS);
 installStorage();
 const canvas = makeFakeCanvas();
@@ -15,7 +25,8 @@ const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const { SETTINGS } = await import('../../engine/core/settings.js');
 const { rebuildKeymap } = await import('../../engine/core/keys.js');
-const { onKeyDown } = await import('../../engine/core/input.js');
+const { onKeyDown, setEscapeMoves } = await import('../../engine/core/input.js');
+const { showHome, startTutorial } = await import('../../engine/core/flow.js');
 const guide = await import('../../engine/audio/guide.js');
 
 bindUi();
@@ -24,10 +35,7 @@ const texts = () => opsOf(canvas.ctx, 'fillText').map((o) => o.args[0]);
 
 test('the picture is sized from its laid-out width', () => {
     const m = guide.guideGeometry(430);
-    assert.deepEqual(
-        [m.w, m.h, m.k, m.pad, m.fx, m.fw, m.L, m.line],
-        [430, 378, 1, 14, 45, 292, 73, 316],
-    );
+    assert.deepEqual([m.w, m.h, m.k, m.pad, m.fx, m.fw, m.L, m.line], [430, 378, 1, 14, 45, 292, 73, 316]);
     assert.equal(guide.guideGeometry(300).h, 315, 'narrow pictures are taller than wide');
     assert.equal(guide.guideGeometry(320).h, 282);
     assert.equal(guide.guideGeometry(640.4).w, 640);
@@ -115,7 +123,7 @@ test('at the design width the texts, badges and leaders sit where the picture pu
 test('the guide shows the player’s keys in its texts and picture', () => {
     mock.timers.enable({ apis: ['setTimeout'] });
     SETTINGS.keys = ['KeyA', 'KeyS', 'KeyK', 'KeyL'];
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
     laidOut = 430;
     S.mode = 'home';
     guide.openGuide();
@@ -142,7 +150,8 @@ test('pages, buttons and Esc', () => {
     assert.equal(els.get('guideNext').textContent, '下一步');
 
     const click = (id) => els.get(id).listeners.click.forEach((fn) => fn());
-    guide.installGuide();
+    guide.installGuide({ startTutorial, home: showHome, hub: true });
+    setEscapeMoves({ guide: guide.closeGuide });
     click('guideNext');
     assert.equal(guide.guidePage, 1);
     assert.ok(hidden('guidePage0') && !hidden('guidePage1') && !hidden('guidePrev'));

@@ -3,11 +3,12 @@ import assert from 'node:assert/strict';
 import { installAudioFake } from './audio-fake.mjs';
 import { SETTINGS } from '../../engine/core/settings.js';
 import { initAudio, closeAudio, ac, hitBus, revSend } from '../../engine/audio/context.js';
-import { setHitSources, playHit, HIT_SET } from '../../engine/audio/hits.js';
+import { setHitSources, installHitSounds, playHit, retriesSpent, HIT_SET } from '../../engine/audio/hits.js';
 
 const audio = installAudioFake();
 const SAMPLES = ['phigros', 'air', 'ice', 'skeai', 'milthm'];
 setHitSources(Object.fromEntries(SAMPLES.map((k) => [k, btoa(k)])));
+installHitSounds();
 
 const sources = () => ac.nodes.filter((n) => n.kind === 'source');
 // One tick per retry period, so timers set by a retry fire in the next step.
@@ -18,7 +19,6 @@ function advance(ms) {
 function freshContext() {
     closeAudio();
     audio.pending.length = 0;
-    playHit.n = 0;
     initAudio();
 }
 
@@ -67,9 +67,9 @@ test('silent settings make no nodes; a sample the page lacks falls back to phigr
 test('a hit before decoding is retried every 110 ms, four times at most, then dropped', async () => {
     freshContext();
     playHit('perfect');
-    assert.equal(playHit.n, 1);
+    assert.equal(retriesSpent(), 1);
     advance(330);
-    assert.equal(playHit.n, 4);
+    assert.equal(retriesSpent(), 4);
     // Hits arriving meanwhile share the spent allowance and are dropped at once.
     playHit('perfect');
     advance(330);
@@ -79,18 +79,18 @@ test('a hit before decoding is retried every 110 ms, four times at most, then dr
     assert.equal(sources().length, 0, 'nothing left pending after the allowance is spent');
     playHit('perfect');
     assert.equal(sources().length, 1);
-    assert.equal(playHit.n, 0);
+    assert.equal(retriesSpent(), 0);
 });
 
 test('a retry that finds its sample decoded plays late and resets the allowance', async () => {
     freshContext();
     playHit('perfect');
     mock.timers.tick(110);
-    assert.equal(playHit.n, 2);
+    assert.equal(retriesSpent(), 2);
     await audio.finishDecoding();
     mock.timers.tick(110);
     assert.equal(sources().length, 1);
-    assert.equal(playHit.n, 0);
+    assert.equal(retriesSpent(), 0);
 });
 
 test('a sample that fails to decode stays silent; other samples still play', async () => {
@@ -157,21 +157,41 @@ test('result music: one loop at 0.62 from the start, all three stopped and rewou
     SETTINGS.endSet = 'milthm';
     startEndMusic();
     assert.deepEqual([els.endMilthm.loop, els.endMilthm.volume], [true, 0.62]);
-    assert.deepEqual(state(), [[false, 0], [true, 0]]);
+    assert.deepEqual(state(), [
+        [false, 0],
+        [true, 0],
+    ]);
     SETTINGS.endSet = 'skeai';
     startEndMusic();
     await new Promise((r) => setImmediate(r));
-    assert.deepEqual(state(), [[true, 0], [true, 0]], 'a refused start stays silent');
+    assert.deepEqual(
+        state(),
+        [
+            [true, 0],
+            [true, 0],
+        ],
+        'a refused start stays silent',
+    );
     for (const k of ['phigros', 'none']) {
         SETTINGS.endSet = 'milthm';
         startEndMusic();
         SETTINGS.endSet = k;
         assert.doesNotThrow(() => startEndMusic(), k);
-        assert.deepEqual(state(), [[true, 0], [true, 0]], `${k} stops the others and plays nothing`);
+        assert.deepEqual(
+            state(),
+            [
+                [true, 0],
+                [true, 0],
+            ],
+            `${k} stops the others and plays nothing`,
+        );
     }
     els.endMilthm.currentTime = 5;
     els.endMilthm.paused = false;
     stopEndMusic();
-    assert.deepEqual(state(), [[true, 0], [true, 0]]);
+    assert.deepEqual(state(), [
+        [true, 0],
+        [true, 0],
+    ]);
     delete globalThis.document;
 });

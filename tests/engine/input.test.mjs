@@ -8,13 +8,15 @@ installAudio();
 
 const { S } = await import('../../engine/core/state.js');
 const L = await import('../../engine/presentation/layout.js');
+const { installLayout, resize } = await import('../../engine/presentation/resize.js');
 const I = await import('../../engine/core/input.js');
-const { chartNotes, beginRun } = await import('../../engine/core/run.js');
+const { chartNotes } = await import('../../engine/core/run.js');
+const { beginRun } = await import('../../engine/core/flow.js');
 const { SETTINGS } = await import('../../engine/core/settings.js');
 const { rebuildKeymap } = await import('../../engine/core/keys.js');
 
-L.installLayout();
-L.resize();
+installLayout();
+resize();
 
 function keyEvent(code, repeat = false) {
     const e = { code, repeat, prevented: false };
@@ -27,9 +29,19 @@ const pointer = (id, lane, dx = 0.5) => ({ pointerId: id, clientX: L.fieldX + (l
 
 beforeEach(() => {
     SETTINGS.keys = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
     S.auto = false;
-    beginRun(chartNotes([[0, 0], [0, 1], [0, 2, 5], [0, 3]]), null, false, { id: 's', dur: 60, bpm: 120 });
+    beginRun(
+        chartNotes([
+            [0, 0],
+            [0, 1],
+            [0, 2, 5],
+            [0, 3],
+        ]),
+        null,
+        'song',
+        { id: 's', dur: 60, bpm: 120 },
+    );
     S.songTime = 0;
 });
 
@@ -56,7 +68,7 @@ test('lane keys press and judge; repeats and unbound keys do nothing', () => {
 
 test('Space bound to a lane presses it during a run; outside a run keys do nothing but release', () => {
     SETTINGS.keys = ['Space', 'KeyF', 'KeyJ', 'KeyK'];
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
     const sp = keyEvent('Space');
     I.onKeyDown(sp);
     assert.equal(sp.prevented, true);
@@ -96,7 +108,7 @@ test('pointers: lanes by x only, edges outside, each pointer keeps its own lane'
 
 test('Esc pauses and resumes a run, and is never a lane key', () => {
     SETTINGS.keys = ['Escape', 'KeyF', 'KeyJ', 'KeyK'];
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
     const esc = keyEvent('Escape');
     I.onKeyDown(esc);
     assert.equal(esc.prevented, true);

@@ -7,16 +7,20 @@ installStorage();
 installAudio();
 
 const { S } = await import('../../engine/core/state.js');
-const { chartNotes, beginRun, update } = await import('../../engine/core/run.js');
+const { chartNotes } = await import('../../engine/core/run.js');
+const { beginRun, update } = await import('../../engine/core/flow.js');
+const { installEffects } = await import('../../engine/core/effects.js');
 const { hitLane, releaseLane } = await import('../../engine/core/judge.js');
 const audio = await import('../../engine/audio/context.js');
 const { stopScheduler } = await import('../../engine/audio/scheduler.js');
+
+installEffects();
 
 const SONG = { id: 'x', title: 'X', bpm: 120, dur: 60, beatOff: 0, charts: {} };
 
 function start(chart, song = SONG) {
     S.auto = false;
-    beginRun(chartNotes(chart), null, false, song);
+    beginRun(chartNotes(chart), null, 'song', song);
 }
 
 // Moves the audio clock so that the next frame reads song time st.
@@ -123,7 +127,10 @@ test('scores round half up over all units of the chart', () => {
     assert.equal(S.maxCombo, 2);
 
     // A tap and a hold are 3 units: one good is 166,666.67, rounded to 166,667.
-    start([[1, 0], [2, 0, 0.5]]);
+    start([
+        [1, 0],
+        [2, 0, 0.5],
+    ]);
     pressAt(0, 1.2);
     assert.equal(S.score, 166667);
 });
@@ -231,7 +238,7 @@ test('beginRun starts the clock 2.2 s ahead for a song and 3.0 s for the synthes
     start([[1, 0]]);
     update(0);
     assert.ok(Math.abs(S.songTime + 2.2) < 1e-9);
-    beginRun([], [], true, null);
+    beginRun([], [], 'tutorial', null);
     update(0);
     assert.ok(Math.abs(S.songTime + 3.0) < 1e-9);
     assert.equal(S.runLen.toFixed(3), '81.290');

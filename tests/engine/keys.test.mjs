@@ -34,7 +34,7 @@ test('key labels follow the first matching rule', () => {
 test('the key map follows the key setting', () => {
     assert.deepEqual(laneLabels(), ['D', 'F', 'J', 'K']);
     SETTINGS.keys = ['Space', 'KeyF', 'ArrowUp', 'Numpad1'];
-    rebuildKeymap();
+    rebuildKeymap(SETTINGS.keys);
     assert.deepEqual({ ...KEYMAP }, { Space: 0, KeyF: 1, ArrowUp: 2, Numpad1: 3 });
     assert.equal(KEYMAP.KeyD, undefined, 'an old binding is gone');
     assert.deepEqual(laneLabels(), ['SPACE', 'F', '↑', 'N1']);

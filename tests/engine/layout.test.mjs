@@ -5,17 +5,18 @@ import { installDom } from './fakes.mjs';
 installDom(['game']);
 
 const L = await import('../../engine/presentation/layout.js');
+const { installLayout, resize } = await import('../../engine/presentation/resize.js');
 const { S } = await import('../../engine/core/state.js');
 const { Q, sampleFrame } = await import('../../engine/presentation/quality.js');
 const { stars } = await import('../../engine/presentation/stars.js');
 const { step } = await import('../../engine/presentation/frame.js');
 const { beatPulse } = await import('../../engine/presentation/beat.js');
 
-L.installLayout();
+installLayout();
 
 function sizeTo(w, h, dpr = 1) {
     Object.assign(window, { innerWidth: w, innerHeight: h, devicePixelRatio: dpr });
-    L.resize();
+    resize();
 }
 
 const near = (a, b, msg) => assert.ok(Math.abs(a - b) < 0.01, `${msg}: ${a} vs ${b}`);
@@ -55,7 +56,7 @@ test('speed scales the approach time; the canvas follows the capped pixel ratio'
         S.speed = speed;
         L.computeLayout();
         near(L.approach, approach, `approach at ${speed}`);
-        near(L.pxPerSec, (base * speed), `pxPerSec at ${speed}`);
+        near(L.pxPerSec, base * speed, `pxPerSec at ${speed}`);
     }
     S.speed = 1;
     sizeTo(1000, 500, 0.5);
@@ -82,8 +83,12 @@ test('slow samples lower the quality one level at a time, down to 0', () => {
     sizeTo(1280, 720, 2);
     Q.n = 0;
     Q.acc = 0;
+    // Through the frame loop's step, which resizes when the level drops; the first, long gap
+    // is no sample.
+    let ts = 1e5;
     const slowSample = () => {
-        for (let i = 0; i < 50; i++) sampleFrame(0.026);
+        step((ts += 1000));
+        for (let i = 0; i < 50; i++) step((ts += 26));
     };
     slowSample();
     assert.equal(Q.level, 1);

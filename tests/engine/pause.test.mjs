@@ -8,19 +8,20 @@ installAudio();
 
 const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
-const { chartNotes, beginRun, update } = await import('../../engine/core/run.js');
+const { chartNotes } = await import('../../engine/core/run.js');
+const { beginRun, update, restartRun, quitRun } = await import('../../engine/core/flow.js');
 const { hitLane, releaseLane } = await import('../../engine/core/judge.js');
 const P = await import('../../engine/core/pause.js');
 const audio = await import('../../engine/audio/context.js');
 
 bindUi();
-P.installPause();
+P.installPause({ restart: restartRun, quit: quitRun });
 const shown = (id) => !els.get(id).classList.contains('hidden');
 const SONG = { id: 's', title: 'S', bpm: 120, dur: 60, charts: {} };
 
 function playingAt(st, chart = [[5, 0, 2]]) {
     S.auto = false;
-    beginRun(chartNotes(chart), null, false, SONG);
+    beginRun(chartNotes(chart), null, 'song', SONG);
     audio.setT0(audio.ac.currentTime - st);
     update(0.016);
 }

@@ -9,13 +9,25 @@ installAudio();
 const { S } = await import('../../engine/core/state.js');
 const { setPage } = await import('../../engine/core/page.js');
 const { bindUi } = await import('../../engine/core/screens.js');
-const { restartRun } = await import('../../engine/core/run.js');
+const { restartRun } = await import('../../engine/core/flow.js');
 const { SONGS } = await import('../../engine/library/catalog.js');
 const audio = await import('../../engine/audio/context.js');
 const loader = await import('../../engine/audio/song-loader.js');
 
 bindUi();
-const first = { id: 'first', title: 'First', bpm: 150, dur: 90, beatOff: 0.2, charts: { hard: [[1, 0], [2, 1, 0.5]] } };
+const first = {
+    id: 'first',
+    title: 'First',
+    bpm: 150,
+    dur: 90,
+    beatOff: 0.2,
+    charts: {
+        hard: [
+            [1, 0],
+            [2, 1, 0.5],
+        ],
+    },
+};
 SONGS.push(first);
 audio.ensureAudio();
 loader.cacheSong('first', { decoded: true });

@@ -2,13 +2,33 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, brokenStorage, installAudio } from './fakes.mjs';
 
-const RESULT_IDS = ['grade', 'gradeFc', 'gradeLabel', 'rSong', 'rScore', 'rAcc', 'rCombo', 'rDiff', 'rPerfect', 'rGreat', 'rGood', 'rMiss', 'retryBtn', 'backBtn', 'resultScreen', 'pauseBtn'];
+const RESULT_IDS = [
+    'grade',
+    'gradeFc',
+    'gradeLabel',
+    'rSong',
+    'rScore',
+    'rAcc',
+    'rCombo',
+    'rDiff',
+    'rPerfect',
+    'rGreat',
+    'rGood',
+    'rMiss',
+    'retryBtn',
+    'backBtn',
+    'resultScreen',
+    'pauseBtn',
+    'toast',
+];
 const els = installDom(RESULT_IDS);
 installAudio();
 
 const { S, zeroCounts } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
-const R = await import('../../engine/core/results.js');
+const { resultTexts } = await import('../../engine/core/results.js');
+const { withCommas } = await import('../../engine/core/grades.js');
+const { finish } = await import('../../engine/core/flow.js');
 const { getBest, saveBest, loadBestAll } = await import('../../engine/core/best.js');
 
 bindUi();
@@ -32,52 +52,38 @@ function runWith({ perfect = 0, great = 0, good = 0, miss = 0, maxCombo = 0 }) {
 
 beforeEach(() => installStorage());
 
-test('grades and their colours by score', () => {
-    const cases = [
-        [1000000, 'PP', '#ffd76a'],
-        [999999, 'S', '#8ef0ff'],
-        [900000, 'S', '#8ef0ff'],
-        [899999, 'A', '#a9b6ff'],
-        [700000, 'B', '#9d7bff'],
-        [600000, 'C', '#ff9bd2'],
-        [599999, 'D', '#a8b3cf'],
-        [0, 'D', '#a8b3cf'],
-        [undefined, 'D', '#a8b3cf'],
-        ['lots', 'D', '#a8b3cf'],
-    ];
-    for (const [score, grade, color] of cases) {
-        assert.equal(R.gradeOf(score), grade, String(score));
-        assert.equal(R.gradeColor(grade), color, grade);
-    }
-    assert.equal(R.gradeColor('X'), '#a8b3cf');
-});
-
 test('the better-than rule: higher score, or equal score and higher rounded accuracy', () => {
     runWith({ perfect: 3, great: 1 });
-    assert.equal(saveBest(SONG, 'hard'), true, 'first clear');
+    assert.equal(saveBest(SONG, 'hard').better, true, 'first clear');
     const first = getBest('song1', 'hard');
     assert.deepEqual(first, { score: 937500, acc: 93.75, grade: 'S', fc: true, miss: 0 });
-    assert.equal(saveBest(SONG, 'hard'), false, 'equal score and accuracy');
+    assert.equal(saveBest(SONG, 'hard').better, false, 'equal score and accuracy');
     runWith({ perfect: 3, miss: 1 });
-    assert.equal(saveBest(SONG, 'hard'), false, 'lower score');
+    assert.equal(saveBest(SONG, 'hard').better, false, 'lower score');
     assert.equal(getBest('song1', 'hard').score, 937500);
     assert.equal(getBest('song1', 'easy'), null);
     runWith({ perfect: 4 });
-    assert.equal(saveBest(SONG, 'hard'), true);
+    assert.equal(saveBest(SONG, 'hard').better, true);
     assert.equal(getBest('song1', 'hard').grade, 'PP');
     // Equal score, better accuracy: only possible when the stored accuracy is lower.
-    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: 1000000, acc: 99.5 } } }));
-    assert.equal(saveBest(SONG, 'hard'), true);
+    localStorage.setItem(
+        'veloxa.best.v1',
+        JSON.stringify({ song1: { hard: { score: 1000000, acc: 99.5, grade: 'PP', fc: true, miss: 0 } } }),
+    );
+    assert.equal(saveBest(SONG, 'hard').better, true);
 });
 
 test('accuracy keeps two decimals with halves rounded up, in the store and on the screen', () => {
     // 5.75 of 40 units is exactly 14.375 %.
     runWith({ perfect: 5, great: 1, miss: 34 });
-    assert.equal(R.resultTexts().acc, '14.38%');
+    assert.equal(resultTexts().acc, '14.38%');
     saveBest(SONG, 'hard');
     assert.equal(getBest('song1', 'hard').acc, 14.38);
-    localStorage.setItem('veloxa.best.v1', JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37 } } }));
-    assert.equal(saveBest(SONG, 'hard'), true, 'the same score with the half rounded up is better');
+    localStorage.setItem(
+        'veloxa.best.v1',
+        JSON.stringify({ song1: { hard: { score: S.score, acc: 14.37, grade: 'D', fc: false, miss: 34 } } }),
+    );
+    assert.equal(saveBest(SONG, 'hard').better, true, 'the same score with the half rounded up is better');
 });
 
 test('unreadable, malformed or null storage reads empty; a failed write still counts', () => {
@@ -88,15 +94,25 @@ test('unreadable, malformed or null storage reads empty; a failed write still co
     installStorage({ 'veloxa.best.v1': JSON.stringify({ song1: 'junk' }) });
     assert.equal(getBest('song1', 'hard'), null);
     runWith({ perfect: 1 });
-    assert.equal(saveBest(SONG, 'hard'), true, 'a malformed song entry is replaced');
+    assert.deepEqual(saveBest(SONG, 'hard'), { better: true, saved: true }, 'a malformed song entry is replaced');
     brokenStorage();
     assert.equal(getBest('song1', 'hard'), null);
-    assert.equal(saveBest(SONG, 'hard'), true);
+    assert.deepEqual(saveBest(SONG, 'hard'), { better: true, saved: false });
+});
+
+test('a better run that storage refuses to keep: no NEW RECORD, and a toast says so', () => {
+    brokenStorage();
+    runWith({ perfect: 10, maxCombo: 10 });
+    finish();
+    assert.equal(S.newBest, false);
+    assert.equal(els.get('gradeLabel').textContent, 'RESULT');
+    assert.equal(els.get('toast').textContent, '成绩未能保存');
+    assert.equal(els.get('toast').classList.contains('show'), true);
 });
 
 test('finish saves only a real run and fills the results screen', () => {
     runWith({ perfect: 8, great: 1, good: 1, miss: 0, maxCombo: 10 });
-    R.finish();
+    finish();
     assert.equal(S.mode, 'result');
     assert.equal(S.newBest, true);
     assert.equal(els.get('grade').textContent, 'S');
@@ -112,12 +128,12 @@ test('finish saves only a real run and fills the results screen', () => {
     assert.deepEqual(cells, ['8', '1', '1', '0']);
     assert.equal(els.get('resultScreen').classList.contains('hidden'), false);
 
-    R.finish();
+    finish();
     assert.equal(getBest('song1', 'hard').score, 925000, 'a second finish does nothing');
 
     runWith({ perfect: 10, maxCombo: 10 });
     S.auto = true;
-    R.finish();
+    finish();
     assert.equal(S.newBest, false);
     assert.equal(getBest('song1', 'hard').score, 925000, 'autoplay never saves');
     assert.equal(els.get('gradeLabel').textContent, 'AUTOPLAY PREVIEW');
@@ -135,7 +151,7 @@ test('result labels by kind of run', () => {
         runWith({ perfect: 1 });
         Object.assign(S, { newBest: false }, over);
         if (over.tut) S.song = null;
-        const r = R.resultTexts();
+        const r = resultTexts();
         assert.deepEqual([r.label, r.song, r.diff, r.retry, r.back], [label, song, diff, retry, back], label);
     }
     S.wsTrial = false;
@@ -144,8 +160,8 @@ test('result labels by kind of run', () => {
 test('a chart without notes scores 0, 0.00 %, grade D and FC', () => {
     runWith({});
     S.counts = zeroCounts();
-    const r = R.resultTexts();
+    const r = resultTexts();
     assert.deepEqual([r.score, r.acc, r.grade, r.fc], ['0', '0.00%', 'D', true]);
-    assert.equal(R.withCommas(1000000), '1,000,000');
-    assert.equal(R.withCommas(999), '999');
+    assert.equal(withCommas(1000000), '1,000,000');
+    assert.equal(withCommas(999), '999');
 });

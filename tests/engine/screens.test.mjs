@@ -2,7 +2,17 @@ import { test, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, installAudio } from './fakes.mjs';
 
-const SCREENS = ['homeScreen', 'selectScreen', 'transScreen', 'guideScreen', 'pauseScreen', 'resultScreen', 'settingsScreen', 'aboutScreen', 'wsScreen'];
+const SCREENS = [
+    'homeScreen',
+    'selectScreen',
+    'transScreen',
+    'guideScreen',
+    'pauseScreen',
+    'resultScreen',
+    'settingsScreen',
+    'aboutScreen',
+    'wsScreen',
+];
 const els = installDom([...SCREENS, 'pauseBtn', 'toast']);
 installStorage();
 const made = installAudio();
@@ -12,6 +22,7 @@ const { setPage } = await import('../../engine/core/page.js');
 const screens = await import('../../engine/core/screens.js');
 const audio = await import('../../engine/audio/context.js');
 const loader = await import('../../engine/audio/song-loader.js');
+const { goHome } = await import('../../engine/core/flow.js');
 
 screens.bindUi();
 const shown = () => SCREENS.filter((id) => !els.get(id).classList.contains('hidden'));
@@ -38,17 +49,50 @@ test('goHome on the hub tears the run and the audio down and shows home alone', 
     audio.ensureAudio();
     loader.cacheSong('a', { decoded: true });
     loader.loadState.err = true;
-    Object.assign(S, { mode: 'paused', resumeCd: 2, tut: true, song: {}, notes: [{}], fx: [{}], pops: [{}], songTime: 12, finished: false, press: [true, true, false, false] });
+    Object.assign(S, {
+        mode: 'paused',
+        resumeCd: 2,
+        tut: true,
+        song: {},
+        notes: [{}],
+        fx: [{}],
+        pops: [{}],
+        songTime: 12,
+        finished: false,
+        press: [true, true, false, false],
+    });
     SCREENS.forEach((id) => els.get(id).classList.remove('hidden'));
     els.get('pauseBtn').classList.remove('hidden');
 
-    screens.goHome();
+    goHome();
     assert.equal(made.at(-1).state, 'closed');
     assert.deepEqual([audio.ac, audio.master, audio.hitBus], [null, null, null]);
     assert.deepEqual([loader.songBuf, loader.songBufKey, loader.loadState.err], [null, null, false]);
     assert.deepEqual(
-        { mode: S.mode, resumeCd: S.resumeCd, tut: S.tut, song: S.song, notes: S.notes, fx: S.fx, pops: S.pops, songTime: S.songTime, finished: S.finished, press: S.press },
-        { mode: 'home', resumeCd: 0, tut: false, song: null, notes: [], fx: [], pops: [], songTime: -99, finished: true, press: [false, false, false, false] },
+        {
+            mode: S.mode,
+            resumeCd: S.resumeCd,
+            tut: S.tut,
+            song: S.song,
+            notes: S.notes,
+            fx: S.fx,
+            pops: S.pops,
+            songTime: S.songTime,
+            finished: S.finished,
+            press: S.press,
+        },
+        {
+            mode: 'home',
+            resumeCd: 0,
+            tut: false,
+            song: null,
+            notes: [],
+            fx: [],
+            pops: [],
+            songTime: -99,
+            finished: true,
+            press: [false, false, false, false],
+        },
     );
     assert.deepEqual(shown(), ['homeScreen']);
     assert.equal(els.get('pauseBtn').classList.contains('hidden'), true);
@@ -57,7 +101,7 @@ test('goHome on the hub tears the run and the audio down and shows home alone', 
 test('goHome on a pack page only navigates to the hub', () => {
     setPage({ id: 'app_17kncpv7haq', hub: false });
     S.mode = 'select';
-    screens.goHome();
+    goHome();
     assert.equal(window.location.href, '/app/app_17knc8yw5v7');
     assert.equal(S.mode, 'select');
 });

@@ -20,7 +20,15 @@ test('fmtTime writes minutes and two-digit seconds, a rounded 60 carrying a minu
 });
 
 test('noteCount counts a hold twice and a missing chart as 0', () => {
-    assert.equal(noteCount([[1, 0], [1.5, 2, 0.5], [2, 3, 0], [3, 1]]), 6);
+    assert.equal(
+        noteCount([
+            [1, 0],
+            [1.5, 2, 0.5],
+            [2, 3, 0],
+            [3, 1],
+        ]),
+        6,
+    );
     assert.equal(noteCount([]), 0);
     assert.equal(noteCount(undefined), 0);
 });
@@ -46,7 +54,7 @@ test('the loading screen counts 5 to 1, starts over when opened again, and never
     const els = installDom(ids);
     const { bindUi } = await import('../../engine/core/screens.js');
     const { S } = await import('../../engine/core/state.js');
-    const { startTransition, cancelTrans } = await import('../../engine/library/transition.js');
+    const { startTransition, cancelTrans } = await import('../../engine/core/flow.js');
     bindUi();
     t.mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
     // Its audio is not cached, so a run the timer starts is refused with a toast.

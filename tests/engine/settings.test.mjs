@@ -1,16 +1,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { installStorage, brokenStorage } from './fakes.mjs';
+import { MEGA_KEYS } from '../fixtures/hostile.mjs';
 import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
 import { S } from '../../engine/core/state.js';
 import { KEYMAP } from '../../engine/core/keys.js';
-import {
-    rebindLane,
-    toggleCapture,
-    endCapture,
-    onCaptureKey,
-} from '../../engine/core/key-rebind.js';
-
+import { rebindLane, toggleCapture, endCapture, onCaptureKey } from '../../engine/core/key-rebind.js';
 
 const DEFAULTS = {
     speed: 1,
@@ -56,7 +51,19 @@ const CASES = [
     ['three keys', '{"keys":["KeyA","KeyS","KeyJ"]}', {}],
     ['keys with an empty text', '{"keys":["KeyA","","KeyJ","KeyK"]}', {}],
     ['keys with a number', '{"keys":["KeyA",5,"KeyJ","KeyK"]}', {}],
-    ['four distinct keys', '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}', { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] }],
+    // Key codes are short names; anything longer is no key and would be drawn every frame.
+    ['megabyte key codes', MEGA_KEYS, { speed: 1.5 }],
+    ['a key code of 33 characters', `{"keys":["KeyA","KeyS","KeyJ","${'K'.repeat(33)}"]}`, {}],
+    [
+        'a key code of 32 characters',
+        `{"keys":["KeyA","KeyS","KeyJ","${'K'.repeat(32)}"]}`,
+        { keys: ['KeyA', 'KeyS', 'KeyJ', 'K'.repeat(32)] },
+    ],
+    [
+        'four distinct keys',
+        '{"keys":["Space","KeyS","Numpad1","ArrowLeft"]}',
+        { keys: ['Space', 'KeyS', 'Numpad1', 'ArrowLeft'] },
+    ],
     [
         'bad fields fall back alone',
         '{"speed":9,"hitVol":0.3,"hitSet":"ice","keys":["KeyA"],"chordHint":true}',
@@ -180,13 +187,14 @@ test('sliders: speed relayouts on every movement, volume previews at most every 
     const els = installDom(['speedRange', 'speedVal', 'hitRange', 'hitVal']);
     document.querySelectorAll = () => [];
     const audio = installAudioFake();
-    const { setHitSources } = await import('../../engine/audio/hits.js');
+    const { setHitSources, installHitSounds } = await import('../../engine/audio/hits.js');
     const { installSettingsScreen } = await import('../../engine/core/settings-screen.js');
     const layout = await import('../../engine/presentation/layout.js');
     const audioCtx = await import('../../engine/audio/context.js');
     setHitSources({ phigros: btoa('phigros'), air: btoa('air') });
+    installHitSounds();
     loadFrom('{"hitSet":"air"}');
-    installSettingsScreen();
+    installSettingsScreen({ home: () => {}, goHome: () => {} });
     let now = 1000;
     t.mock.method(performance, 'now', () => now);
     const fire = (id, type, value) => {

@@ -8,8 +8,11 @@ installAudio({ decode: (bytes) => (decodeFails ? Promise.reject(new Error('bad')
 
 const audio = await import('../../engine/audio/context.js');
 const L = await import('../../engine/audio/song-loader.js');
-const { VIEW } = await import('../../engine/library/sort.js');
-const { sel } = await import('../../engine/library/select.js');
+const { VIEW, sel } = await import('../../engine/library/sort.js');
+const { installSelect } = await import('../../engine/library/select.js');
+
+// The select screen decides the play button from the loader's reports.
+installSelect({ play: () => {}, back: () => {} });
 
 // fetch answers are released by hand, so the order of arrivals is the test's choice.
 let pending = [];

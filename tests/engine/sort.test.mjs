@@ -1,11 +1,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { installStorage, brokenStorage } from './fakes.mjs';
-import { SONGS } from '../../engine/library/catalog.js';
-import { sel } from '../../engine/library/select.js';
+import { SONGS, sortSongs } from '../../engine/library/catalog.js';
+import { songKey, cmpTitle } from '../../engine/library/title-order.js';
 import * as sort from '../../engine/library/sort.js';
 
-const { songKey, cmpTitle, sortSongs, refreshView, VIEW, loadSortMode, changeSortMode } = sort;
+const { sel, refreshView, VIEW, loadSortMode, changeSortMode } = sort;
 
 test('songKey strips leading noise and puts titles without a Latin start in the front group', () => {
     const CASES = [
@@ -41,7 +41,10 @@ test('cmpTitle orders by UTF-16 code units without locale rules', () => {
         ' [b] Beta',
         'Émigré',
     ];
-    const sorted = titles.map((title) => ({ title })).sort(cmpTitle).map((s) => s.title);
+    const sorted = titles
+        .map((title) => ({ title }))
+        .sort(cmpTitle)
+        .map((s) => s.title);
     assert.deepEqual(sorted, [
         '99 Balloons',
         'Émigré',

@@ -7,7 +7,8 @@ installDom();
 installAudio();
 
 const audio = await import('../../engine/audio/context.js');
-const { mtof, playEvent, BEAT, BAR, S16, SONG_LEN } = await import('../../engine/audio/synth.js');
+const { mtof, playEvent } = await import('../../engine/audio/synth.js');
+const { BEAT, BAR, S16, SONG_LEN } = await import('../../engine/audio/tempo.js');
 
 audio.ensureAudio();
 const nodes = recordGraph(audio.ac);

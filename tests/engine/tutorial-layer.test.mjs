@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useWindow, runState, layout } from './draw-env.mjs';
 import { opsOf, clearOps } from './fake-canvas.mjs';
-import { drawTutorial } from '../../engine/audio/tutorial-layer.js';
+import { drawTutorial } from '../../engine/presentation/tutorial-layer.js';
 import { buildTutorialChart, TUT_STAGES } from '../../engine/audio/tutorial.js';
 import { LANE_COLORS } from '../../engine/presentation/draw-helpers.js';
 
@@ -75,7 +75,10 @@ test('a card is sized by its texts and set in its fonts, centred on the page', (
     );
     const [fill] = opsOf(ctx, 'fill');
     const [outline] = opsOf(ctx, 'stroke');
-    assert.deepEqual([fill.fillStyle, outline.strokeStyle, outline.lineWidth], ['rgba(6,10,22,0.56)', 'rgba(120,200,255,0.16)', 1]);
+    assert.deepEqual(
+        [fill.fillStyle, outline.strokeStyle, outline.lineWidth],
+        ['rgba(6,10,22,0.56)', 'rgba(120,200,255,0.16)', 1],
+    );
 
     useWindow(360, 640);
     const narrow = drawAt(8).texts;
@@ -111,7 +114,10 @@ test('the highlight skips held and judged notes and asks to hold on a hold', () 
     const notes = buildTutorialChart();
     const hold = notes[24];
     for (const n of notes.slice(0, 24)) n.judged = true;
-    assert.equal(drawAt(hold.t - 1.5, notes).texts.some((o) => o.args[0] === '按住不放'), false);
+    assert.equal(
+        drawAt(hold.t - 1.5, notes).texts.some((o) => o.args[0] === '按住不放'),
+        false,
+    );
     const hint = drawAt(hold.t - 1.2, notes).texts.find((o) => o.args[0] === '按住不放');
     const { fieldX, laneW, judgeY } = layout;
     assert.deepEqual(hint.args.slice(1), [fieldX + 1.5 * laneW, judgeY - 30]);

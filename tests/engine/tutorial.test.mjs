@@ -3,29 +3,69 @@ import assert from 'node:assert/strict';
 import { installDom, installStorage, installAudio } from './fakes.mjs';
 import { recordGraph } from './audio-graph-fake.mjs';
 
-const IDS = ['homeScreen', 'guideScreen', 'resultScreen', 'pauseScreen', 'pauseBtn', 'gradeLabel', 'rDiff', 'rSong', 'retryBtn', 'backBtn', 'rScore'];
+const IDS = [
+    'homeScreen',
+    'guideScreen',
+    'resultScreen',
+    'pauseScreen',
+    'pauseBtn',
+    'gradeLabel',
+    'rDiff',
+    'rSong',
+    'retryBtn',
+    'backBtn',
+    'rScore',
+];
 const els = installDom(IDS);
 const storage = installStorage();
 installAudio();
 
 const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
-const { update, restartRun } = await import('../../engine/core/run.js');
+const { update, restartRun, startTutorial, finish } = await import('../../engine/core/flow.js');
 const audio = await import('../../engine/audio/context.js');
-const { TUT_END, TUT_STAGES, buildTutorialChart, startTutorial, finishTutorial } = await import(
-    '../../engine/audio/tutorial.js'
-);
-const { SONG_LEN } = await import('../../engine/audio/synth.js');
+const { TUT_END, TUT_STAGES, buildTutorialChart } = await import('../../engine/audio/tutorial.js');
+const { SONG_LEN } = await import('../../engine/audio/tempo.js');
 
 bindUi();
 
 // Time, lane and hold end of every note, to the millisecond.
 const CHART = [
-    [7.742, 0], [8.71, 0], [9.677, 0], [10.645, 0], [11.613, 0], [12.581, 0], [13.548, 0], [14.516, 0],
-    [15.484, 0], [15.968, 1], [16.452, 0], [16.935, 1], [17.419, 0], [17.903, 1], [18.387, 0], [18.871, 1],
-    [19.355, 0], [19.839, 1], [20.323, 2], [20.806, 3], [21.29, 0], [21.774, 1], [22.258, 2], [22.742, 3],
-    [23.226, 1, 24.677], [25.161, 0, 26.613], [27.097, 2, 28.548], [29.032, 3, 30.484],
-    [30.968, 1, 31.935], [32.419, 0], [32.903, 2], [33.871, 3], [34.839, 0, 35.806], [36.29, 2], [36.774, 3],
+    [7.742, 0],
+    [8.71, 0],
+    [9.677, 0],
+    [10.645, 0],
+    [11.613, 0],
+    [12.581, 0],
+    [13.548, 0],
+    [14.516, 0],
+    [15.484, 0],
+    [15.968, 1],
+    [16.452, 0],
+    [16.935, 1],
+    [17.419, 0],
+    [17.903, 1],
+    [18.387, 0],
+    [18.871, 1],
+    [19.355, 0],
+    [19.839, 1],
+    [20.323, 2],
+    [20.806, 3],
+    [21.29, 0],
+    [21.774, 1],
+    [22.258, 2],
+    [22.742, 3],
+    [23.226, 1, 24.677],
+    [25.161, 0, 26.613],
+    [27.097, 2, 28.548],
+    [29.032, 3, 30.484],
+    [30.968, 1, 31.935],
+    [32.419, 0],
+    [32.903, 2],
+    [33.871, 3],
+    [34.839, 0, 35.806],
+    [36.29, 2],
+    [36.774, 3],
     [37.742, 1],
 ];
 const ms = (v) => Math.round(v * 1000) / 1000;
@@ -82,7 +122,10 @@ test('a tutorial run: lead-in, the song scheduled, autoplay to the end, a fade a
     const built = recordGraph(ctx);
     ctx.currentTime = audio.t0 - 0.1;
     mock.timers.tick(30);
-    assert.ok(built.some((n) => n.kind === 'osc'), 'the first bar sounds when its time comes near');
+    assert.ok(
+        built.some((n) => n.kind === 'osc'),
+        'the first bar sounds when its time comes near',
+    );
 
     // Every change of the master level from here on, in order.
     const levels = [];
@@ -119,7 +162,7 @@ test('a tutorial run: lead-in, the song scheduled, autoplay to the end, a fade a
         'the level is held where it stands and fades to 0 over a second',
     );
     assert.equal(storage.size, 0, 'nothing is stored');
-    finishTutorial();
+    finish();
     assert.equal(levels.length, 3, 'a finished run is not finished again');
 
     // The scheduler is stopped: later ticks sound nothing more.

@@ -12,14 +12,21 @@ installAudio({
         new Promise((resolve, reject) => {
             const size = bytes.byteLength;
             structuredClone(bytes, { transfer: [bytes] });
-            pending.push({ ok: (dur) => resolve({ duration: dur, getChannelData: () => new Float32Array(size) }), fail: () => reject(new Error('bad')) });
+            pending.push({
+                ok: (dur) => resolve({ duration: dur, getChannelData: () => new Float32Array(size) }),
+                fail: () => reject(new Error('bad')),
+            });
         }),
 });
 
 const { WS, wsClearAll } = await import('../../engine/workshop/state.js');
 const { wsLoadAudio } = await import('../../engine/workshop/audio.js');
 
-const file = (name, bytes, type = '') => ({ name, type, arrayBuffer: () => Promise.resolve(new Uint8Array(bytes).buffer) });
+const file = (name, bytes, type = '') => ({
+    name,
+    type,
+    arrayBuffer: () => Promise.resolve(new Uint8Array(bytes).buffer),
+});
 const hint = () => els.get('wsHint').textContent;
 
 test('the last decode to finish wins; the kept bytes survive decoding; notes and position stay', async () => {

@@ -63,7 +63,11 @@ test('sub-beat lines only at 9 px or more, none with 1/4', () => {
 
 test('bar numbers: 1 at the offset, 0 and -1 before it', () => {
     const ops = draw({ bpm: 120, off: 0.5, px: 40, t: 0.5 });
-    const labels = new Map(opsOf(cv.ctx, 'fillText').filter((o) => o.font.includes('9px')).map((o) => [o.args[0], o.args]));
+    const labels = new Map(
+        opsOf(cv.ctx, 'fillText')
+            .filter((o) => o.font.includes('9px'))
+            .map((o) => [o.args[0], o.args]),
+    );
     // A bar is 2 s = 80 px; bar 1 sits on the judgement line at t = offset.
     assert.deepEqual(labels.get('1'), ['1', 73, JUDGE_Y - 2]);
     assert.deepEqual(labels.get('0'), ['0', 73, JUDGE_Y + 80 - 2], 'one bar earlier, below the line (clipped)');
@@ -75,7 +79,8 @@ test('bar numbers: 1 at the offset, 0 and -1 before it', () => {
 });
 
 test('waveform rows only for song times within the music, from the judgement line up', () => {
-    const waveRows = (ops) => ops.filter((o) => o.op === 'stroke' && String(o.strokeStyle).startsWith('rgba(92,208,255,'));
+    const waveRows = (ops) =>
+        ops.filter((o) => o.op === 'stroke' && String(o.strokeStyle).startsWith('rgba(92,208,255,'));
     assert.equal(waveRows(draw()).length, 0, 'no music, no waveform');
     const peaks = new Array(2600).fill(0);
     peaks[1300] = 1;
@@ -85,7 +90,10 @@ test('waveform rows only for song times within the music, from the judgement lin
     const alphas = rows.map((o) => Number(/,([\d.]+)\)$/.exec(o.strokeStyle)[1]));
     assert.equal(Math.min(...alphas), 0.16);
     assert.ok(Math.max(...alphas) > 0.6, 'the loud middle is brighter');
-    assert.ok(rows.every((o) => /,\d\.\d{3}\)$/.test(o.strokeStyle)), 'opacity with three decimals');
+    assert.ok(
+        rows.every((o) => /,\d\.\d{3}\)$/.test(o.strokeStyle)),
+        'opacity with three decimals',
+    );
 });
 
 test('a tap at the judgement time sits on the line; the backing store is capped at twice the size', () => {
@@ -93,7 +101,10 @@ test('a tap at the judgement time sits on the line; the backing store is capped 
     const ops = draw({ t: 2 });
     const tapFill = ops.findIndex((o) => o.op === 'fill' && o.fillStyle === 'rgba(157,123,255,0.9)');
     assert.ok(tapFill > 0, 'the tap is drawn in its lane colour');
-    const path = ops.slice(0, tapFill).filter((o) => o.op === 'arcTo').slice(-4);
+    const path = ops
+        .slice(0, tapFill)
+        .filter((o) => o.op === 'arcTo')
+        .slice(-4);
     const ys = path.flatMap((o) => [o.args[1], o.args[3]]);
     assert.equal(Math.max(...ys), JUDGE_Y, 'lower edge on the judgement line');
     assert.equal(Math.min(...ys), JUDGE_Y - 9);
@@ -104,4 +115,17 @@ test('a tap at the judgement time sits on the line; the backing store is capped 
     window.devicePixelRatio = 0;
     draw();
     assert.deepEqual([cv.width, cv.height], [900, 400], 'no reported ratio counts as 1');
+});
+
+test('grid loops end whatever the offset or position: no more lines than the canvas has rows', () => {
+    const gridLines = (ops) => ops.filter((o) => o.op === 'stroke' && /^rgba\((130|150),/.test(o.strokeStyle)).length;
+    for (const fields of [
+        { off: 1e16 },
+        { off: -1e300 },
+        { t: 2 ** 60, dur: 2 ** 60 },
+        { off: 2 ** 53, snap: 16, px: 300 },
+    ]) {
+        const n = gridLines(draw({ bpm: 400, snap: 16, px: 300, ...fields }));
+        assert.ok(n <= 2 * 400, `${JSON.stringify(fields)}: ${n} lines`);
+    }
 });

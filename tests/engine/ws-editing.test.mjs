@@ -9,12 +9,13 @@ installStorage();
 const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const { WS, wsClearAll, wsSnapT, wsPick, wsMarkSaved } = await import('../../engine/workshop/state.js');
-const { wsPress, wsDragTo, wsEndDrag, wsUndo, wsKey, wsAskClear, wsClearNotes } = await import(
-    '../../engine/workshop/editing.js'
-);
-const { wsClose } = await import('../../engine/workshop/screen.js');
+const { wsPress, wsDragTo, wsEndDrag, wsUndo, wsKey, wsAskClear, wsClearNotes } =
+    await import('../../engine/workshop/editing.js');
+const { wsClose, installWorkshop } = await import('../../engine/workshop/screen.js');
+const { showHome, wsTrial } = await import('../../engine/core/flow.js');
 
 bindUi();
+installWorkshop({ showHome, trial: wsTrial, hub: true });
 // The geometry of an empty 900 × 400 canvas: lanes from 70, 200 px wide, judgement line at 324.
 const GEO = { w: 900, h: 400, laneX: 70, laneW: 197.5, laneR: 860, judgeY: 324 };
 const yAt = (s) => GEO.judgeY - (s - WS.t) * WS.px;
@@ -82,7 +83,10 @@ test('a press places a snapped, selected tap; a press on a note deletes it', () 
     wsEndDrag();
     wsPress(GEO, xOf(0), yAt(0.5));
     assert.equal(WS.sel, 0, 'the selection follows the new note after sorting');
-    assert.deepEqual(WS.notes.map((n) => n.l), [0, 2]);
+    assert.deepEqual(
+        WS.notes.map((n) => n.l),
+        [0, 2],
+    );
     wsEndDrag();
     wsPress(GEO, xOf(2), yAt(1.2));
     assert.deepEqual(WS.notes, [{ t: 0.5, l: 0, h: 0 }]);
@@ -178,9 +182,17 @@ test('keys: Delete removes the selection only, Home/End move, Space refuses with
     wsPress(GEO, xOf(1), yAt(1));
     wsEndDrag();
     for (const code of ['Space', 'Backspace', 'Escape']) {
-        assert.equal(key(code, { isComposing: true }).defaultPrevented, false, `${code} while an input method composes`);
+        assert.equal(
+            key(code, { isComposing: true }).defaultPrevented,
+            false,
+            `${code} while an input method composes`,
+        );
     }
-    assert.deepEqual([WS.notes.length, S.mode, hidden('wsLeave')], [1, 'workshop', true], 'composing keys leave the editor alone');
+    assert.deepEqual(
+        [WS.notes.length, S.mode, hidden('wsLeave')],
+        [1, 'workshop', true],
+        'composing keys leave the editor alone',
+    );
     S.mode = 'home';
     assert.equal(key('Space').defaultPrevented, false, 'outside the workshop the keys are not ours');
 });

@@ -9,12 +9,15 @@ const els = installDom(['wsHint', 'wsInfo', 'wsAudioBtn', 'wsBpm', 'wsOff', 'wsS
 const { WS, wsClearAll, wsUnsaved } = await import('../../engine/workshop/state.js');
 const { wsRecord, wsChartText, wsFileName } = await import('../../engine/workshop/chart-file.js');
 const { wsImportText } = await import('../../engine/workshop/files.js');
-const { wsB64, wsFromB64 } = await import('../../engine/workshop/base64.js');
-const { wsTimeText, wsHint } = await import('../../engine/workshop/controls.js');
+const { wsPushList } = await import('../../engine/workshop/undo.js');
+const { base64Encode: wsB64, base64Decode: wsFromB64 } = await import('../../engine/core/base64.js');
+const { wsHint } = await import('../../engine/workshop/controls.js');
+const { wsTimeText } = await import('../../engine/workshop/info.js');
 const { wsPeaks } = await import('../../engine/workshop/draw.js');
 
 const hint = () => els.get('wsHint').textContent;
-const music = (dur) => Object.assign(WS, { buf: { duration: dur }, raw: new Uint8Array([1, 2, 3]).buffer, dur, name: 'a.mp3' });
+const music = (dur) =>
+    Object.assign(WS, { buf: { duration: dur }, raw: new Uint8Array([1, 2, 3]).buffer, dur, name: 'a.mp3' });
 
 beforeEach(() => wsClearAll());
 
@@ -26,13 +29,27 @@ test('export record: keys in order, notes encoded, empty names written as empty 
     ];
     music(61.23456);
     const rec = wsRecord(false);
-    assert.deepEqual(Object.keys(rec), ['format', 'version', 'title', 'singer', 'charter', 'bpm', 'offset', 'audio', 'notes', 'madeBy']);
+    assert.deepEqual(Object.keys(rec), [
+        'format',
+        'version',
+        'title',
+        'singer',
+        'charter',
+        'bpm',
+        'offset',
+        'audio',
+        'notes',
+        'madeBy',
+    ]);
     assert.deepEqual(rec.audio, { name: 'a.mp3', dur: 61.235 });
     assert.equal(rec.title, '自制谱面');
     assert.equal(rec.singer, '');
     assert.equal(rec.bpm, 180);
     assert.equal(rec.offset, 0);
-    assert.deepEqual(rec.notes, [[0.5, 1], [1, 3, 0.75]]);
+    assert.deepEqual(rec.notes, [
+        [0.5, 1],
+        [1, 3, 0.75],
+    ]);
     const embedded = wsRecord(true);
     assert.deepEqual(Object.keys(embedded.audio), ['name', 'dur', 'mime', 'data']);
     assert.equal(embedded.audio.mime, 'audio/mpeg', 'no reported type');
@@ -66,8 +83,26 @@ test('file names: default base, the nine reserved characters, the extension by v
 test('import: conversions, fields and hints', () => {
     const cases = [
         // file text, expected notes (or null: unchanged), bpm, hint
-        ['{"notes":[[1.5,6],[1.5,-1],[2,1,-0.5]]}', [[1.5, 2, 0], [1.5, 3, 0], [2, 1, 0]], 180, '谱面已导入 · 请再导入音乐文件继续预览'],
-        ['{"bpm":0,"notes":[[1,4.7,"x"],["a",5],[3],null,"ab",[0.5,0,0.25]]}', [[0, 1, 0], [0.5, 0, 0.25], [1, 0, 0]], 180, null],
+        [
+            '{"notes":[[1.5,6],[1.5,-1],[2,1,-0.5]]}',
+            [
+                [1.5, 2, 0],
+                [1.5, 3, 0],
+                [2, 1, 0],
+            ],
+            180,
+            '谱面已导入 · 请再导入音乐文件继续预览',
+        ],
+        [
+            '{"bpm":0,"notes":[[1,4.7,"x"],["a",5],[3],null,"ab",[0.5,0,0.25]]}',
+            [
+                [0, 1, 0],
+                [0.5, 0, 0.25],
+                [1, 0, 0],
+            ],
+            180,
+            null,
+        ],
         ['{"bpm":500,"offset":"0.2","notes":[]}', [], 500, null],
         ['{"notes":{"0":[1,1]}}', null, 180, '谱面格式不对，需要 notes 数组'],
         ['null', null, 180, '谱面格式不对，需要 notes 数组'],
@@ -88,13 +123,23 @@ test('import: conversions, fields and hints', () => {
 });
 
 test('import: details replace the editor only when given, and the music is named or checked', () => {
-    const text = (extra) => JSON.stringify({ title: '星', singer: '', file: 'f', audio: { name: 'x.ogg', dur: 122.5 }, notes: [[1, 0]], ...extra });
-    Object.assign(WS, { singer: '原歌手', undo: ['[]'] });
+    const text = (extra) =>
+        JSON.stringify({
+            title: '星',
+            singer: '',
+            file: 'f',
+            audio: { name: 'x.ogg', dur: 122.5 },
+            notes: [[1, 0]],
+            ...extra,
+        });
+    WS.singer = '原歌手';
+    wsPushList([{ t: 2, l: 1, h: 0 }]);
+    const history = [...WS.undo];
     wsImportText(text());
     assert.equal(WS.songTitle, '星');
     assert.equal(WS.singer, '原歌手', 'an empty singer leaves the current one');
     assert.equal(WS.file, 'f');
-    assert.deepEqual(WS.undo, ['[]'], 'import leaves the undo history alone');
+    assert.deepEqual(WS.undo, history, 'import leaves the undo history alone');
     assert.equal(hint(), '谱面已导入 · 请再导入音乐：x.ogg');
     assert.equal(els.get('wsAudioBtn').classList.contains('ws-need'), true);
     assert.equal(wsUnsaved(), false, 'an imported chart is already in a file');
@@ -145,7 +190,10 @@ test('peaks: 2600 bins from the first channel, normalised, later bins 0 for a sh
     wsPeaks({ getChannelData: (ch) => (ch === 0 ? samples : other) });
     assert.equal(WS.peakN, 2600);
     assert.equal(WS.peaks.length, 2600);
-    assert.deepEqual(WS.peaks.slice(0, 6).map((v) => +v.toFixed(4)), [0.1111, 0.5556, 0.2778, 1, 0.2222, 0]);
+    assert.deepEqual(
+        WS.peaks.slice(0, 6).map((v) => +v.toFixed(4)),
+        [0.1111, 0.5556, 0.2778, 1, 0.2222, 0],
+    );
     assert.ok(WS.peaks.slice(5).every((v) => v === 0));
 
     // Two samples a bin: only the first of each pair is looked at.
@@ -153,10 +201,16 @@ test('peaks: 2600 bins from the first channel, normalised, later bins 0 for a sh
     long[1] = 1;
     long[2] = 0.5;
     wsPeaks({ getChannelData: () => long });
-    assert.deepEqual(WS.peaks.slice(0, 3).map((v) => +v.toFixed(4)), [0.02, 1, 0.02]);
+    assert.deepEqual(
+        WS.peaks.slice(0, 3).map((v) => +v.toFixed(4)),
+        [0.02, 1, 0.02],
+    );
     const silent = new Float32Array(5200);
     wsPeaks({ getChannelData: () => silent });
-    assert.ok(WS.peaks.every((v) => v === 0), 'silence stays 0, no division by zero');
+    assert.ok(
+        WS.peaks.every((v) => v === 0),
+        'silence stays 0, no division by zero',
+    );
 });
 
 test('a hint is highlighted for 2200 ms, and a new hint restarts the 2200 ms', () => {

@@ -3,7 +3,16 @@ import { test, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, installAudio } from './fakes.mjs';
 
-const els = installDom(['wsHint', 'wsInfo', 'wsScreen', 'transScreen', 'transTitle', 'transSinger', 'transCharter', 'transCount']);
+const els = installDom([
+    'wsHint',
+    'wsInfo',
+    'wsScreen',
+    'transScreen',
+    'transTitle',
+    'transSinger',
+    'transCharter',
+    'transCount',
+]);
 installStorage();
 installAudio();
 
@@ -11,7 +20,8 @@ const { S } = await import('../../engine/core/state.js');
 const { bindUi } = await import('../../engine/core/screens.js');
 const loader = await import('../../engine/audio/song-loader.js');
 const { WS, wsClearAll } = await import('../../engine/workshop/state.js');
-const { wsTrial, wsTrialSong, wsReenter } = await import('../../engine/workshop/trial.js');
+const { wsTrialSong } = await import('../../engine/workshop/trial.js');
+const { wsTrial, wsReenter } = await import('../../engine/core/flow.js');
 
 bindUi();
 const hint = () => els.get('wsHint').textContent;
@@ -38,9 +48,22 @@ test('the temporary song: defaults for empty texts, BPM not clamped, one chart f
     const song = wsTrialSong();
     assert.deepEqual(
         { ...song, charts: undefined },
-        { id: '__ws', title: '自制谱面', singer: '未知', charter: '未知', bpm: 500, dur: 42, beatOff: 0, lv: { easy: 1, normal: 1, hard: 1 }, charts: undefined },
+        {
+            id: '__ws',
+            title: '自制谱面',
+            singer: '未知',
+            charter: '未知',
+            bpm: 500,
+            dur: 42,
+            beatOff: 0,
+            lv: { easy: 1, normal: 1, hard: 1 },
+            charts: undefined,
+        },
     );
-    assert.deepEqual(song.charts.normal, [[1, 2], [2, 0, 0.5]]);
+    assert.deepEqual(song.charts.normal, [
+        [1, 2],
+        [2, 0, 0.5],
+    ]);
     assert.equal(song.charts.easy, song.charts.hard);
     assert.equal('audio' in song, false);
 });

@@ -1,20 +1,23 @@
 // foundry: generates the game's content.
 //   foundry --out DIR [--jobs N]   everything, into DIR
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
-//   foundry stats ID               one song's form and chart statistics
-//   foundry sound DIR              the sound figures of the songs in a content folder
-#include "charts/charter.hpp"
+//   foundry stats ID               one song's form, at the length of its file
+//   foundry report DIR [ID]        the sound and chart figures of the content in DIR (the chart
+//                                  rows of one song only, given ID) and the pack summaries
+#include "charts/chart_book.hpp"
 #include "encode/wav.hpp"
 #include "music/song.hpp"
 #include "pipeline/content_build.hpp"
+#include "pipeline/parallel.hpp"
 #include "render/mixdown.hpp"
 #include "render/tail_trim.hpp"
+#include "report/content_report.hpp"
 #include "report/sound_figures.hpp"
 
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +30,7 @@ namespace {
 
 const char* kUsage =
     "usage: foundry --out DIR [--jobs N] | foundry wav ID OUT.wav | foundry stats ID | "
-    "foundry sound DIR\n";
+    "foundry report DIR [ID]\n";
 
 std::optional<SongPlan> planOf(std::string_view id) {
     for (const SongPlan& p : songPlans()) {
@@ -68,7 +71,10 @@ int stats(std::string_view id) {
         std::cerr << "no song " << id << "\n";
         return 2;
     }
-    const Song song = composeSong(*plan);
+    // Rendered so the length and the last section are those of the shipped file.
+    Song song = composeSong(*plan);
+    auto pcm = renderSong(song, {});
+    trimTail(pcm, song.score);
     const Score& s = song.score;
     const Style& st = song.arrangement.style;
     std::printf("%s  %s  %.3f bpm  key %d %s  %.3f s  beatOff %.3f  %zu events\n", s.id.c_str(),
@@ -82,14 +88,23 @@ int stats(std::string_view id) {
         std::printf("  %-6s %7.2f - %7.2f  energy %.2f\n", kindName(sec.kind).c_str(), sec.t0,
                     sec.t1, sec.energy);
     }
-    for (const Chart& c : makeCharts(s, *plan).charts) {
-        int holds = 0;
-        for (const ChartNote& n : c.notes) {
-            holds += n.hold > 0;
-        }
-        std::printf("  chart %-6s level %2d  %4zu notes  %3d holds\n", c.diff.c_str(), c.level,
-                    c.notes.size(), holds);
-    }
+    return 0;
+}
+
+// The songs are composed, not rendered: each score takes the length of its file in genDir, so
+// the charts come out as shipped, in seconds rather than the build's minutes.
+int report(const std::string& genDir, const std::string& only) {
+    const auto& plans = songPlans();
+    std::vector<Score> scores(plans.size());
+    const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    parallelFor(int(plans.size()), std::min(jobs, 3), [&](int i) {
+        const SongPlan& p = plans[std::size_t(i)];
+        Score& score = scores[std::size_t(i)];
+        score = composeSong(p).score;
+        fitScoreLength(score, decodeFile(genDir + "/audio/" + p.id + ".mp3").l.size());
+    });
+    writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), soundReport(genDir),
+                only);
     return 0;
 }
 
@@ -109,9 +124,8 @@ int main(int argc, char** argv) {
         if (args.size() == 2 && args[0] == "stats") {
             return stats(args[1]);
         }
-        if (args.size() == 2 && args[0] == "sound") {
-            std::cout << soundReport(std::string(args[1]));
-            return 0;
+        if (args.size() >= 2 && args.size() <= 3 && args[0] == "report") {
+            return report(std::string(args[1]), args.size() == 3 ? std::string(args[2]) : "");
         }
         std::string out;
         int jobs = int(std::max(1u, std::thread::hardware_concurrency()));

@@ -7,29 +7,31 @@ import { warn } from './warn.mjs';
 export const END_FILES = ['milthm.mp3', 'phigros.mp3', 'skeai.mp3'];
 
 function present(path, what) {
-  if (existsSync(path)) return true;
-  warn(`${what} missing (${path})`);
-  return false;
+    if (existsSync(path)) return true;
+    warn(`${what} missing (${path})`);
+    return false;
 }
 
 function copyInto(sources, dir) {
-  if (!sources.length) return;
-  mkdirSync(dir, { recursive: true });
-  for (const source of sources) copyFileSync(source, join(dir, basename(source)));
+    if (!sources.length) return;
+    mkdirSync(dir, { recursive: true });
+    for (const source of sources) copyFileSync(source, join(dir, basename(source)));
 }
 
 // The result loops that exist, looked up once for all four pages.
 export function findEndMusic(gen) {
-  return END_FILES.map((name) => join(gen, 'end', name)).filter((path) => present(path, `result music ${basename(path)}`));
+    return END_FILES.map((name) => join(gen, 'end', name)).filter((path) =>
+        present(path, `result music ${basename(path)}`),
+    );
 }
 
 export function writeEndMusic(sources, pageDir) {
-  copyInto(sources, join(pageDir, 'end'));
+    copyInto(sources, join(pageDir, 'end'));
 }
 
 export function writeSongAudio(gen, pageDir, songs) {
-  const sources = songs
-    .map((song) => join(gen, 'audio', `${song.id}.mp3`))
-    .filter((path) => present(path, `music of ${basename(path, '.mp3')}`));
-  copyInto(sources, join(pageDir, 'audio'));
+    const sources = songs
+        .map((song) => join(gen, 'audio', `${song.id}.mp3`))
+        .filter((path) => present(path, `music of ${basename(path, '.mp3')}`));
+    copyInto(sources, join(pageDir, 'audio'));
 }

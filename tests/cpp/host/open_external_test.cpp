@@ -1,4 +1,5 @@
 #include "open_external.hpp"
+#include "open_rate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,22 @@ TEST(OpenableAddress, OnlyLowerCaseWebPrefixesPass) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(veloxa::bridge::isOpenableAddress(c.address), c.openable) << c.address;
+    }
+}
+
+TEST(OpenRate, OneOpenPerIntervalTheRestDropped) {
+    using namespace std::chrono_literals;
+    veloxa::bridge::OpenRate rate(300ms);
+    const veloxa::bridge::OpenRate::Clock::time_point start{};
+    struct Step {
+        std::chrono::milliseconds at;
+        bool admitted;
+    };
+    // A dropped call does not restart the interval; an admitted one does.
+    const Step steps[] = {{0ms, true},    {1ms, false},   {299ms, false}, {300ms, true},
+                          {450ms, false}, {599ms, false}, {600ms, true},  {5000ms, true}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(rate.admit(start + step.at), step.admitted) << step.at.count() << " ms";
     }
 }
 

@@ -1,5 +1,8 @@
 // Test-only window: the game's window kit and link bridge showing a given address, so they can
-// be driven on fixture pages. Not shipped: the game itself takes no arguments.
+// be driven on fixture pages served on the game's own origin. Not shipped: the game itself takes no
+// arguments.
+#include "browser_environment.hpp"
+#include "environment.hpp"
 #include "open_external.hpp"
 #include "window.hpp"
 
@@ -12,13 +15,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: veloxa-window-probe DATA_FOLDER ADDRESS [--debug]\n");
         return 2;
     }
+    veloxa::platform::setEnvironmentValue(veloxa::app::browserArgumentsVariable,
+                                          veloxa::app::browserArguments);
     auto window = veloxa::window::createWindow({.dataFolder = argv[1],
                                                 .title = "VELOXA",
                                                 .width = 1280,
                                                 .height = 720,
                                                 .centre = true,
                                                 .autoFocus = true,
-                                                .debug = debug});
+                                                .debug = debug,
+                                                .origin = "http://127.0.0.1:47821"});
     if (!window) {
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "charts/lane_board.hpp"
 #include "charts/lane_flow.hpp"
+#include "charts/strain.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ constexpr int kEndMarginMs = 80;
 constexpr int kPhraseNotes = 8;
 constexpr int kPhraseBreakMs = 1500;
 constexpr int kBackboneMs = 3000;
+constexpr double kRepeatedLength = 0.5;
 
 struct Pick {
     int onset = 0;
@@ -33,13 +35,16 @@ struct Placed {
     bool locked = false; // holds, the backbone and the peak chord are never trimmed
 };
 
-int holdLength(const Onset& o, int durMs) {
-    const int len = std::min(o.sustainMs, kHoldMaxMs);
+// A hold follows a sustained note to its end; a sound longer than any hold is cut to the
+// longest one only when `cut` allows it.
+int holdLength(const Onset& o, int durMs, bool cut) {
+    const int len = cut ? std::min(o.sustainMs, kHoldMaxMs) : o.noteMs;
     return len >= kHoldMinMs && o.ms + len <= durMs - kEndMarginMs ? len : 0;
 }
 
-// Holds spread over the song: the longest sustained onset of each stretch, then the longest
-// of the rest. Holds never overlap one another, so at most one lane is held at a time.
+// Holds spread over the song: the strongest sustained onset of each stretch, then the
+// strongest of the rest; notes whose own length fits come first, so lengths follow the music.
+// Holds never overlap one another, so at most one lane is held at a time.
 std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
     const std::vector<Onset>& on = *src.onsets;
     std::map<int, int> holds; // onset index -> length
@@ -54,36 +59,48 @@ std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
         }
         return true;
     };
-    const auto better = [&](int i, int best) {
-        return best < 0 || holdLength(on[i], src.durMs) > holdLength(on[best], src.durMs);
+    // A length already taken counts for less, so a song's holds do not all last alike.
+    std::map<int, int> used; // length in 10 ms steps -> holds
+    const auto worth = [&](int i, bool cut) {
+        const int len = holdLength(on[i], src.durMs, cut);
+        return src.weight[i] / (1.0 + kRepeatedLength * used[(len + 5) / 10]);
+    };
+    const auto take = [&](int i, bool cut) {
+        const int len = holdLength(on[i], src.durMs, cut);
+        holds[i] = len;
+        ++used[(len + 5) / 10];
     };
     const int first = on.front().ms;
     const int span = on.back().ms - first + 1;
-    for (int k = 0; k < count; ++k) {
-        int best = -1;
-        for (int i = 0; i < static_cast<int>(on.size()); ++i) {
-            const int len = holdLength(on[i], src.durMs);
-            const long long slot = static_cast<long long>(on[i].ms - first) * count / span;
-            if (slot == k && len > 0 && clear(i, len) && better(i, best)) {
-                best = i;
+    for (const bool cut : {false, true}) {
+        for (int k = 0; k < count; ++k) {
+            int best = -1;
+            for (int i = 0; i < static_cast<int>(on.size()); ++i) {
+                const int len = holdLength(on[i], src.durMs, cut);
+                const long long slot = static_cast<long long>(on[i].ms - first) * count / span;
+                if (slot == k && len > 0 && clear(i, len) &&
+                    (best < 0 || worth(i, cut) > worth(best, cut))) {
+                    best = i;
+                }
+            }
+            if (best >= 0 && static_cast<int>(holds.size()) < count) {
+                take(best, cut);
             }
         }
-        if (best >= 0) {
-            holds[best] = holdLength(on[best], src.durMs);
-        }
-    }
-    while (static_cast<int>(holds.size()) < count) {
-        int best = -1;
-        for (int i = 0; i < static_cast<int>(on.size()); ++i) {
-            const int len = holdLength(on[i], src.durMs);
-            if (len > 0 && !holds.contains(i) && clear(i, len) && better(i, best)) {
-                best = i;
+        while (static_cast<int>(holds.size()) < count) {
+            int best = -1;
+            for (int i = 0; i < static_cast<int>(on.size()); ++i) {
+                const int len = holdLength(on[i], src.durMs, cut);
+                if (len > 0 && !holds.contains(i) && clear(i, len) &&
+                    (best < 0 || worth(i, cut) > worth(best, cut))) {
+                    best = i;
+                }
             }
+            if (best < 0) {
+                break;
+            }
+            take(best, cut);
         }
-        if (best < 0) {
-            break;
-        }
-        holds[best] = holdLength(on[best], src.durMs);
     }
     return holds;
 }
@@ -112,11 +129,20 @@ std::vector<Pick> pickTimes(const ChartSource& src, const std::map<int, int>& ho
             backbone.insert(i);
         }
     }
+    // Times already near the density cap take no more, so the notes a thinning would drop
+    // from a crowded stretch are picked where the music is sparser instead.
+    const double span =
+        on.empty() ? kPeakWindow : std::max((on.back().ms - on.front().ms) / 1000.0, kPeakWindow);
+    const auto roomy = [&](int ms) {
+        const long near =
+            std::distance(chosen.lower_bound(ms - 1000), chosen.lower_bound(ms + 1000));
+        return near + 1 < kPeakDensityCap * target / span * kPeakWindow;
+    };
     for (const int i : src.bySalience) {
         if (static_cast<int>(chosen.size()) >= target) {
             break;
         }
-        if (free(on[i].ms)) {
+        if (free(on[i].ms) && roomy(on[i].ms)) {
             chosen[on[i].ms] = i;
         }
     }
@@ -130,10 +156,21 @@ std::vector<Pick> pickTimes(const ChartSource& src, const std::map<int, int>& ho
     return picks;
 }
 
-bool insideHold(const std::vector<Pick>& picks, const std::vector<Onset>& on, int ms) {
-    return std::any_of(picks.begin(), picks.end(), [&](const Pick& p) {
-        return p.holdMs > 0 && on[p.onset].ms < ms && ms < on[p.onset].ms + p.holdMs;
-    });
+using Spans = std::vector<std::pair<int, int>>; // [start, end) of every hold, in ms
+
+Spans holdSpans(const std::vector<Pick>& picks, const std::vector<Onset>& on) {
+    Spans spans;
+    for (const Pick& p : picks) {
+        if (p.holdMs > 0) {
+            spans.emplace_back(on[p.onset].ms, on[p.onset].ms + p.holdMs);
+        }
+    }
+    return spans;
+}
+
+bool insideHold(const Spans& spans, int ms) {
+    return std::any_of(spans.begin(), spans.end(),
+                       [&](const auto& s) { return s.first < ms && ms < s.second; });
 }
 
 // Chords go to the strongest moments. The strongest moment outside every hold takes the
@@ -148,9 +185,10 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return src.weight[picks[a].onset] > src.weight[picks[b].onset];
     });
+    const Spans spans = holdSpans(picks, on);
     int peak = -1;
     for (const int i : order) {
-        if (!insideHold(picks, on, on[picks[i].onset].ms)) {
+        if (!insideHold(spans, on[picks[i].onset].ms)) {
             peak = i;
             picks[i].size = shape.maxChord;
             extras -= shape.maxChord - 1;
@@ -166,7 +204,7 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
             if (i == peak || picks[i].size >= shape.maxChord) {
                 continue;
             }
-            const bool held = insideHold(picks, on, on[picks[i].onset].ms);
+            const bool held = insideHold(spans, on[picks[i].onset].ms);
             // A held lane takes one hand: one note fewer may come with it.
             const int cap = held ? shape.maxChord - 1 : shape.maxChord;
             int want = picks[i].size + 1;
@@ -194,14 +232,14 @@ bool placeChord(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const
             bool ok = true;
             for (int j = 0; j < size && ok; ++j) {
                 const int hold = j == 0 ? p.holdMs : 0;
-                ok = fits(board, lanes[j], o.ms, o.ms + hold);
+                ok = fits(board, lanes[j], o.ms, o.ms + hold, o.sound);
             }
             if (!ok) {
                 continue;
             }
             for (int j = 0; j < size; ++j) {
                 const int hold = j == 0 ? p.holdMs : 0;
-                place(board, lanes[j], o.ms, o.ms + hold);
+                place(board, lanes[j], o.ms, o.ms + hold, o.sound);
                 out.push_back({o.ms, lanes[j], hold, weight, locked || hold > 0});
             }
             return true;
@@ -212,12 +250,19 @@ bool placeChord(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const
 
 void placeSingle(LaneBoard& board, std::vector<Placed>& out, const Pick& p, const Onset& o,
                  double weight, LaneFlow& flow) {
-    const int wanted = wantedLane(flow, o.pitch);
+    int wanted = wantedLane(flow, o.pitch);
+    // Where the music strikes the same sound again quickly, a jack may follow it.
+    if (board.jacks && o.sound == flow.sound && o.ms - flow.ms < kJackGapMs &&
+        mixSeed(flow.seed, static_cast<std::uint32_t>(o.ms)) % 2 == 0) {
+        wanted = flow.lane;
+    }
     for (const int lane : laneOrder(wanted, flow.dir)) {
-        if (fits(board, lane, o.ms, o.ms + p.holdMs)) {
-            place(board, lane, o.ms, o.ms + p.holdMs);
+        if (fits(board, lane, o.ms, o.ms + p.holdMs, o.sound)) {
+            place(board, lane, o.ms, o.ms + p.holdMs, o.sound);
             out.push_back({o.ms, lane, p.holdMs, weight, p.holdMs > 0 || p.backbone});
             flow.lane = lane;
+            flow.sound = o.sound;
+            flow.ms = o.ms;
             return;
         }
     }
@@ -227,6 +272,7 @@ std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const ChartSource
                                const DiffShape& shape, int diff, std::uint32_t seed) {
     const std::vector<Onset>& on = *src.onsets;
     LaneBoard board;
+    board.jacks = shape.jacks;
     board.jackMs = shape.jackMs;
     std::vector<Placed> out;
     if (peak >= 0) {
@@ -258,37 +304,10 @@ std::vector<Placed> placeLanes(const std::vector<Pick>& picks, const ChartSource
     return out;
 }
 
-// Drops the weakest unlocked taps until the chart has the wanted size.
-void trimTo(std::vector<Placed>& notes, int entries) {
-    const int excess = static_cast<int>(notes.size()) - entries;
-    if (excess <= 0) {
-        return;
-    }
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(notes.size()); ++i) {
-        if (!notes[i].locked) {
-            order.push_back(i);
-        }
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return notes[a].weight < notes[b].weight; });
-    std::vector<bool> drop(notes.size(), false);
-    for (int k = 0; k < excess && k < static_cast<int>(order.size()); ++k) {
-        drop[order[k]] = true;
-    }
-    std::vector<Placed> kept;
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        if (!drop[i]) {
-            kept.push_back(notes[i]);
-        }
-    }
-    notes = std::move(kept);
-}
-
-// Plans fewer times than entries (chords fill the rest), then widens until the lanes seat
-// enough notes; the excess is trimmed later.
+// Plans fewer times than `entries` (chords fill the rest), then widens until the lanes seat
+// at least `enough` notes; the excess is trimmed later.
 std::vector<Placed> placeEnough(const ChartSource& source, const DiffShape& shape, int diff,
-                                int entries, const std::map<int, int>& holdPicks,
+                                int entries, int enough, const std::map<int, int>& holdPicks,
                                 std::uint32_t seed) {
     int target = static_cast<int>(std::ceil(entries / (1.0 + shape.chordShare)));
     int boost = 0;
@@ -302,7 +321,7 @@ std::vector<Placed> placeEnough(const ChartSource& source, const DiffShape& shap
         if (tried.size() > placed.size()) {
             placed = std::move(tried);
         }
-        if (missing <= 0) {
+        if (static_cast<int>(placed.size()) >= enough) {
             break;
         }
         // Chords that found no free lanes are asked for again; more times help too, while the
@@ -335,6 +354,88 @@ void demoteHolds(std::vector<Placed>& notes, int keep) {
     }
 }
 
+// The index of the weakest unlocked note in [lo, hi], or notes.size() when all are locked.
+std::size_t weakestIn(const std::vector<Placed>& notes, std::size_t lo, std::size_t hi) {
+    std::size_t weakest = notes.size();
+    for (std::size_t k = lo; k <= hi; ++k) {
+        if (!notes[k].locked &&
+            (weakest == notes.size() || notes[k].weight < notes[weakest].weight)) {
+            weakest = k;
+        }
+    }
+    return weakest;
+}
+
+// Drops the `count` weakest unlocked notes; false when none could go.
+bool dropWeakest(std::vector<Placed>& notes, int count) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (!notes[i].locked) {
+            order.push_back(i);
+        }
+    }
+    if (order.empty()) {
+        return false;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return notes[a].weight < notes[b].weight;
+    });
+    std::vector<bool> drop(notes.size(), false);
+    for (std::size_t k = 0; k < order.size() && k < static_cast<std::size_t>(count); ++k) {
+        drop[order[k]] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (!drop[i]) {
+            notes[kept++] = notes[i];
+        }
+    }
+    notes.resize(kept);
+    return true;
+}
+
+// Drops weak notes until the chart has at most `entries` and no 2 s stretch is denser than
+// the cap allows against the chart's mean: the busiest stretch loses its weakest note while it
+// is too dense, else the whole chart its weakest. Holds, the backbone and the peak chord stay.
+// Notes must be in time order.
+void thin(std::vector<Placed>& notes, int entries) {
+    const int windowMs = static_cast<int>(kPeakWindow * 1000);
+    while (notes.size() > 1) {
+        const double span = std::max((notes.back().ms - notes.front().ms) / 1000.0, kPeakWindow);
+        // Against the size sought, so one dropped note does not lower the bar for the next.
+        const double limit =
+            kPeakDensityCap * static_cast<double>(std::min<int>(entries, notes.size())) / span;
+        std::size_t lo = 0;
+        std::size_t busyLo = 0;
+        std::size_t busyHi = 0;
+        for (std::size_t hi = 0; hi < notes.size(); ++hi) {
+            while (notes[hi].ms - notes[lo].ms >= windowMs) {
+                ++lo;
+            }
+            if (hi - lo > busyHi - busyLo) {
+                busyLo = lo;
+                busyHi = hi;
+            }
+        }
+        const bool tooDense = (busyHi - busyLo + 1) / kPeakWindow > limit;
+        const int excess = static_cast<int>(notes.size()) - entries;
+        if (tooDense) {
+            const std::size_t drop = weakestIn(notes, busyLo, busyHi);
+            if (drop == notes.size()) {
+                return;
+            }
+            notes.erase(notes.begin() + static_cast<long>(drop));
+        } else if (excess > 0) {
+            // A quarter of the excess at a time keeps this fast; the cap is checked between.
+            if (!dropWeakest(notes, std::max(1, excess / 4))) {
+                return;
+            }
+        } else {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast) {
@@ -360,14 +461,15 @@ ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double cont
 }
 
 std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& shape, int diff,
-                                  int entries, int holds, std::uint32_t seed) {
+                                  int entries, int spare, int holds, std::uint32_t seed) {
     // A hold whose head finds no lane is lost; ask for spares and let the weakest extras go
     // back to being taps.
     std::vector<Placed> placed;
     int asked = holds;
     for (int round = 0; round < 4; ++round) {
         const auto holdPicks = pickHolds(source, asked, std::max(shape.minStepMs, 200));
-        placed = placeEnough(source, shape, diff, entries, holdPicks, seed);
+        // Spare notes let the thinning keep the size where a stretch is too dense.
+        placed = placeEnough(source, shape, diff, entries + spare, entries, holdPicks, seed);
         const int got = heldCount(placed);
         if (got >= holds || static_cast<int>(holdPicks.size()) < asked) {
             break;
@@ -375,10 +477,10 @@ std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& sh
         asked += holds - got;
     }
     demoteHolds(placed, holds);
-    trimTo(placed, entries);
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.ms != b.ms ? a.ms < b.ms : a.lane < b.lane;
     });
+    thin(placed, entries);
     std::vector<ChartNote> notes;
     notes.reserve(placed.size());
     for (const Placed& p : placed) {

@@ -23,8 +23,9 @@ struct ChartSource {
 ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast);
 
 // Notes in ascending time, ties by lane; as close to `entries` entries and `holds` holds as
-// the song's onsets allow.
+// the song's onsets and the density cap allow. `spare` more notes are placed first, for the
+// thinning to choose from.
 std::vector<ChartNote> buildChart(const ChartSource& source, const DiffShape& shape, int diff,
-                                  int entries, int holds, std::uint32_t seed);
+                                  int entries, int spare, int holds, std::uint32_t seed);
 
 } // namespace foundry

@@ -3,13 +3,12 @@
 namespace foundry {
 namespace {
 
-// Spacing per difficulty: easy stays on the strong pulse, expert may run sixteenths at speed.
-constexpr std::array<int, 4> kMinStep{280, 150, 75, 55};
-constexpr std::array<int, 4> kJack{420, 260, 170, 125};
+// Spacing per difficulty: easy may take an eighth note below 200 bpm, expert may run
+// sixteenths at speed.
+constexpr std::array<int, 4> kMinStep{150, 130, 75, 55};
 constexpr std::array<int, 4> kMaxChord{2, 3, 4, 4};
 constexpr std::array<double, 4> kChordShare{0.08, 0.12, 0.16, 0.2};
-// Easy charts keep to the loud sections most, expert charts are busy throughout.
-constexpr std::array<double, 4> kPeakRatio{2.6, 2.2, 1.9, 1.8};
+constexpr int kExpertJackMs = 110;
 
 struct PackRow {
     Range level, entries, holds;
@@ -35,8 +34,15 @@ std::array<std::array<DiffShape, 4>, 3> buildShapes() {
     for (int p = 0; p < 3; ++p) {
         for (int d = 0; d < 4; ++d) {
             const PackRow& row = kRows[p][d];
-            shapes[p][d] = DiffShape{row.level,   row.entries, row.holds,      kMaxChord[d],
-                                     kMinStep[d], kJack[d],    kChordShare[d], kPeakRatio[d]};
+            const bool expert = d == 3;
+            shapes[p][d] = DiffShape{row.level,
+                                     row.entries,
+                                     row.holds,
+                                     kMaxChord[d],
+                                     kMinStep[d],
+                                     expert,
+                                     expert ? kExpertJackMs : kJackGapMs,
+                                     kChordShare[d]};
         }
     }
     return shapes;

@@ -17,10 +17,15 @@ struct DiffShape {
     Range holds;
     int maxChord = 1;
     int minStepMs = 0;     // smallest gap between two charted times, any lanes
-    int jackMs = 0;        // smallest gap between two heads in one lane
+    bool jacks = false;    // whether a lane may be struck again within kJackGapMs
+    int jackMs = 0;        // smallest gap of such a jack
     double chordShare = 0; // extra chord notes per charted time, as a planning estimate
-    double peakRatio = 1;  // busiest stretch against the mean, usual for our charts
 };
+
+// A note is a jack when its lane's previous note ended less than this long before it.
+inline constexpr int kJackGapMs = 250;
+// Jacks come only on a repeated sound, at most this many notes in a row.
+inline constexpr int kMaxJackRun = 4;
 
 inline constexpr std::array<std::string_view, 4> kDiffKeys{"easy", "normal", "hard", "expert"};
 

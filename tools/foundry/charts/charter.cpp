@@ -1,24 +1,49 @@
 #include "charts/charter.hpp"
 
 #include "charts/chart_builder.hpp"
-#include "charts/level.hpp"
-#include "charts/steering.hpp"
+#include "charts/strain.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 namespace foundry {
 namespace {
 
 constexpr int kFirstNoteMs = 272;
 constexpr int kEndMarginMs = 80;
-constexpr int kLevelScanSteps = 24;
-// How strongly notes may crowd into the loud sections while a level aim is sought; charts
-// without an aim use the plain spread.
-constexpr std::array<double, 5> kContrasts{0.0, 1.0, 2.0, 4.0, 7.0};
+constexpr int kSizeSteps = 8;
+// How strongly notes may crowd into the loud sections; the plain spread is preferred.
+constexpr std::array<double, 4> kContrasts{0.0, 1.0, 2.5, 5.0};
 constexpr std::size_t kPlain = 1;
+// A chart of fixed size reaches its rating through its share of chords.
+constexpr std::array<double, 5> kChordScales{0.5, 1.0, 1.5, 2.0, 3.0};
+
+// The catalogue's extremes, built at exactly these sizes.
+struct FixedSize {
+    std::string_view id;
+    int diff;
+    int entries;
+    int holds; // -1: the usual choice
+};
+
+constexpr std::array<FixedSize, 4> kFixedSizes{{
+    {"thanks", 0, 96, -1},
+    {"cereris", 2, 958, 18},
+    {"exo", 3, 1206, 18},
+    {"credits", 3, 740, -1},
+}};
+
+std::optional<FixedSize> fixedSize(std::string_view id, int diff) {
+    for (const FixedSize& f : kFixedSizes) {
+        if (f.id == id && f.diff == diff) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
 
 std::uint32_t idSeed(const std::string& id) {
     std::uint32_t h = 2166136261u;
@@ -28,91 +53,115 @@ std::uint32_t idSeed(const std::string& id) {
     return h;
 }
 
-// How busy the music is, 0..1: section energy over time, and tempo.
-double intensity(const Score& s) {
-    double weighted = 0;
-    double total = 0;
-    for (const Section& sec : s.sections) {
-        weighted += sec.energy * (sec.t1 - sec.t0);
-        total += sec.t1 - sec.t0;
-    }
-    const double energy = total > 0 ? weighted / total : 0.5;
-    // Tempo leads: a slow song charted as densely as a fast one reads as a wall of notes.
-    const double tempo = std::clamp((s.bpm - 90.0) / 130.0, 0.0, 1.0);
-    return std::clamp(0.3 * energy + 0.9 * tempo - 0.1, 0.0, 1.0);
-}
-
-struct Built {
-    std::vector<ChartNote> notes;
-    int level = 0;
+struct Variant {
+    std::size_t contrast = kPlain;
+    int entries = 0;
+    double chordScale = 1;
+    int spare = 0;
+    bool fewestHolds = false; // the pack's fewest holds in place of the usual count
 };
 
-Built build(const ChartSource& src, const DiffShape& shape, int diff, int entries, int holds,
-            std::uint32_t seed, double dur) {
-    Built b{buildChart(src, shape, diff, entries, holds, seed)};
-    b.level = levelFor(measureLoad(b.notes, dur), shape);
-    return b;
-}
-
-// Scans sizes and note spreads for charts whose computed level is the aim, preferring the
-// plain spread and the size nearest to the natural one; the hold count moves to the ends of
-// its range only when no chart at the natural count earns the aim. Falls back to the nearest
-// level.
-Built buildForLevel(const std::vector<ChartSource>& sources, const DiffShape& shape, int diff,
-                    int natural, int holds, std::uint32_t seed, double dur, int aim) {
-    Built best;
-    double bestMiss = 1e18;
-    const int span = shape.entries.hi - shape.entries.lo;
-    for (const int h : {holds, shape.holds.lo, shape.holds.hi}) {
-        for (std::size_t c = 0; c < sources.size(); ++c) {
-            for (int k = 0; k <= kLevelScanSteps; ++k) {
-                const int entries = shape.entries.lo + span * k / kLevelScanSteps;
-                Built b = build(sources[c], shape, diff, entries, h, seed, dur);
-                const double miss = std::abs(b.level - aim) * 1e6 +
-                                    std::abs(kContrasts[c] - kContrasts[kPlain]) * 1e3 +
-                                    std::abs(entries - natural);
-                if (miss < bestMiss) {
-                    bestMiss = miss;
-                    best = std::move(b);
+// A free size is scanned over the pack's range, and its ends reach further with more chords
+// (easier: a chord costs less than the notes it replaces) or fewer; a fixed size is met by
+// varying the chords, the spare notes and the holds (every hold is a note the thinning keeps).
+std::vector<Variant> variants(const DiffShape& shape, const std::optional<FixedSize>& fixed) {
+    std::vector<Variant> out;
+    for (std::size_t c = 0; c < kContrasts.size(); ++c) {
+        if (fixed) {
+            for (const double scale : kChordScales) {
+                for (const int spare : {fixed->entries / 8, fixed->entries / 2}) {
+                    for (const bool fewest : {false, true}) {
+                        out.push_back({c, fixed->entries, scale, spare, fewest});
+                    }
                 }
             }
+            continue;
         }
-        if (best.level == aim) {
-            break;
+        for (int k = 0; k <= kSizeSteps; ++k) {
+            const int span = shape.entries.hi - shape.entries.lo;
+            const int entries = shape.entries.lo + span * k / kSizeSteps;
+            out.push_back({c, entries, 1.0, entries / 8});
         }
+        out.push_back({c, shape.entries.lo, 2.0, shape.entries.lo / 8});
+        out.push_back({c, shape.entries.lo, 3.0, shape.entries.lo / 8});
+        out.push_back({c, shape.entries.hi, 0.5, shape.entries.hi / 8});
     }
-    return best;
+    return out;
+}
+
+// Everything the charts of one song are built from.
+struct Material {
+    std::vector<Onset> onsets;
+    std::vector<ChartSource> sources;
+};
+
+Material material(const Score& score, int durMs) {
+    Material w;
+    w.onsets = collectOnsets(score, kFirstNoteMs, durMs - kEndMarginMs);
+    // Notes go only where the player hears something stand out.
+    std::erase_if(w.onsets, [](const Onset& o) { return o.weak; });
+    for (const double contrast : kContrasts) {
+        w.sources.push_back(chartSource(w.onsets, durMs, contrast));
+    }
+    return w;
+}
+
+int durMsOf(const Score& score) {
+    return static_cast<int>(std::floor(score.dur * 1000.0 + 1e-6));
+}
+
+std::vector<ChartNote> buildVariant(const Material& w, const SongPlan& plan, int diff,
+                                    const Variant& v) {
+    DiffShape shape = diffShape(plan.pack, diff);
+    shape.chordShare *= v.chordScale;
+    const std::optional<FixedSize> fixed = fixedSize(plan.id, diff);
+    const std::uint32_t seed = idSeed(plan.id) + static_cast<std::uint32_t>(diff) * 7919u;
+    const int holdSpan = shape.holds.hi - shape.holds.lo + 1;
+    const int holds = fixed && fixed->holds >= 0 ? fixed->holds
+                      : v.fewestHolds            ? shape.holds.lo
+                                      : shape.holds.lo + static_cast<int>(seed % holdSpan);
+    return buildChart(w.sources[v.contrast], shape, diff, v.entries, v.spare, holds, seed);
+}
+
+int diffCount(const SongPlan& plan) {
+    return plan.expert ? 4 : 3;
 }
 
 } // namespace
 
-ChartSet makeCharts(const Score& score, const SongPlan& plan) {
-    const int durMs = static_cast<int>(std::floor(score.dur * 1000.0 + 1e-6));
-    const std::vector<Onset> onsets = collectOnsets(score, kFirstNoteMs, durMs - kEndMarginMs);
-    std::vector<ChartSource> sources;
-    for (const double contrast : kContrasts) {
-        sources.push_back(chartSource(onsets, durMs, contrast));
-    }
-    const ChartSource& plain = sources[kPlain];
-    const double dur = durMs / 1000.0;
-    const double busy = intensity(score);
-    ChartSet set;
-    for (int diff = 0; diff < (plan.expert ? 4 : 3); ++diff) {
+std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const SongPlan& plan) {
+    const Material w = material(score, durMsOf(score));
+    std::vector<std::vector<ChartOption>> out;
+    for (int diff = 0; diff < diffCount(plan); ++diff) {
         const DiffShape& shape = diffShape(plan.pack, diff);
-        const ChartAim aim = chartAim(plan.id, diff);
-        const std::uint32_t seed = idSeed(plan.id) + static_cast<std::uint32_t>(diff) * 7919u;
-        const int holdSpan = shape.holds.hi - shape.holds.lo + 1;
-        const int holds =
-            aim.holds >= 0 ? aim.holds : shape.holds.lo + static_cast<int>(seed % holdSpan);
-        const int natural =
-            aim.entries > 0
-                ? aim.entries
-                : shape.entries.lo +
-                      static_cast<int>(std::lround(busy * (shape.entries.hi - shape.entries.lo)));
-        Built b = aim.level > 0 && aim.entries == 0
-                      ? buildForLevel(sources, shape, diff, natural, holds, seed, dur, aim.level)
-                      : build(plain, shape, diff, natural, holds, seed, dur);
-        set.charts.push_back(Chart{std::string(kDiffKeys[diff]), std::move(b.notes), b.level});
+        const std::optional<FixedSize> fixed = fixedSize(plan.id, diff);
+        std::vector<ChartOption>& options = out.emplace_back();
+        for (const Variant& v : variants(shape, fixed)) {
+            const std::vector<ChartNote> notes = buildVariant(w, plan, diff, v);
+            const int size = static_cast<int>(notes.size());
+            const bool sized = fixed ? size == fixed->entries
+                                     : size >= shape.entries.lo && size <= shape.entries.hi;
+            const StrainFigures f = strainFigures(notes);
+            // The thinning can leave a stretch too dense only where every note is kept on
+            // purpose; such a build is not used.
+            const bool capped = f.peakDensity <= kPeakDensityCap * f.meanDensity + 1e-9;
+            options.push_back({sized && capped ? f.rating : -1.0,
+                               0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
+                                   0.05 * std::abs(std::log2(v.chordScale))});
+        }
+    }
+    return out;
+}
+
+ChartSet makeCharts(const Score& score, const SongPlan& plan, const std::vector<int>& chosen) {
+    const Material w = material(score, durMsOf(score));
+    ChartSet set;
+    for (int diff = 0; diff < diffCount(plan); ++diff) {
+        const std::vector<Variant> all =
+            variants(diffShape(plan.pack, diff), fixedSize(plan.id, diff));
+        std::vector<ChartNote> notes = buildVariant(w, plan, diff, all.at(chosen.at(diff)));
+        const double rating = strainFigures(notes).rating;
+        set.charts.push_back(Chart{std::string(kDiffKeys[diff]), std::move(notes), rating});
     }
     return set;
 }

@@ -4,7 +4,6 @@
 #include "plan/plan.hpp"
 #include "score/score.hpp"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,24 @@ struct ChartNote {
 struct Chart {
     std::string diff; // "easy", "normal", "hard", "expert"
     std::vector<ChartNote> notes;
-    int level = 0;
+    double rating = 0; // how hard the chart is to play (charts/strain.hpp)
+    int level = 0;     // set pack-wide from the ratings (charts/chart_book.hpp)
 };
 
 struct ChartSet {
     std::vector<Chart> charts; // easy, normal, hard, then expert when the song has one
 };
 
-ChartSet makeCharts(const Score& score, const SongPlan& plan);
+// One way of building a chart (note spread, size, chord share) and the rating it earns.
+struct ChartOption {
+    double rating = -1; // < 0: the build misses the difficulty's size
+    double bias = 0;    // small cost of leaving the plain spread and the usual chord share
+};
+
+// Per difficulty (easy, normal, hard, expert when the song has one), every way to build it.
+std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const SongPlan& plan);
+
+// The charts built the chosen ways, one option index per difficulty.
+ChartSet makeCharts(const Score& score, const SongPlan& plan, const std::vector<int>& chosen);
 
 } // namespace foundry

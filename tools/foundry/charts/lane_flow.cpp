@@ -13,10 +13,16 @@ std::uint32_t mixSeed(std::uint32_t seed, std::uint32_t value) {
 }
 
 void startPhrase(LaneFlow& flow, int diff) {
-    // Easy keeps to the melody and gentle sweeps; harder charts add stairs, trills, zigzags.
-    static constexpr std::array<int, 4> kKinds{2, 4, 5, 5};
+    // Easy keeps to the melody, sweeps, jumps and zigzags; harder charts add stairs and
+    // trills. A phrase of neighbouring steps is followed by one that jumps, so no chart
+    // walks lane by lane for long.
+    static constexpr std::array<int, 4> kKinds{4, 6, 6, 6};
+    const bool stepped = flow.kind == FlowKind::Contour || flow.kind == FlowKind::Bounce;
     flow.seed = mixSeed(flow.seed, 0x51u);
     flow.kind = static_cast<FlowKind>(flow.seed % kKinds[diff]);
+    if (stepped && (flow.kind == FlowKind::Contour || flow.kind == FlowKind::Bounce)) {
+        flow.kind = (flow.seed >> 20) % 2 == 0 ? FlowKind::Jump : FlowKind::Zigzag;
+    }
     flow.step = 0;
     flow.dir = (flow.seed >> 8) % 2 == 0 ? 1 : -1;
     flow.trill = (flow.lane + 1 + static_cast<int>((flow.seed >> 12) % 3)) % 4;
@@ -37,6 +43,10 @@ int wantedLane(LaneFlow& flow, int pitch) {
         }
         break;
     }
+    case FlowKind::Jump:
+        // The other hand, either finger.
+        lane = (lane < 2 ? 2 : 0) + static_cast<int>(mixSeed(flow.seed, step) % 2);
+        break;
     case FlowKind::Bounce:
         lane += flow.dir;
         break;

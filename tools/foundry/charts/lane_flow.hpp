@@ -1,5 +1,5 @@
-// Readable lane patterns for single notes: melodic contour, streams, stairs, trills and
-// zigzags, switching phrase by phrase.
+// Readable lane patterns for single notes: melodic contour, jumps across hands, zigzags,
+// streams, stairs and trills, switching phrase by phrase.
 #pragma once
 
 #include <array>
@@ -8,7 +8,8 @@
 
 namespace foundry {
 
-enum class FlowKind { Contour, Bounce, Stairs, Trill, Zigzag };
+// Contour and Bounce move to neighbouring lanes only; the others jump.
+enum class FlowKind { Contour, Jump, Bounce, Zigzag, Stairs, Trill };
 
 struct LaneFlow {
     FlowKind kind = FlowKind::Contour;
@@ -18,6 +19,8 @@ struct LaneFlow {
     int pitch = 0;
     int trill = 2; // the trill's other lane
     std::uint32_t seed = 0;
+    int sound = -1; // the last single note's sound and time, to follow a repeated sound
+    int ms = 0;
 };
 
 // Starts the next phrase with a pattern the difficulty allows (diff 0..3).

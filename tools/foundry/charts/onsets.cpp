@@ -6,6 +6,9 @@
 namespace foundry {
 namespace {
 
+constexpr int kHoldMaxMs = 1050;
+
+// How loud each voice sounds in our mixes, relative to the kick.
 double voiceWeight(Voice v) {
     switch (v) {
     case Voice::Kick:
@@ -77,42 +80,82 @@ float energyAt(const Score& s, double t) {
     return 0.5;
 }
 
-} // namespace
-
-std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs) {
+// Every moment of the score, with its strength and what starts there.
+std::vector<Onset> allOnsets(const Score& score) {
     std::vector<Onset> out;
-    double best = 0;
-    int voices = 0;
+    double loudest = 0;
+    double total = 0;
+    const auto close = [&] {
+        if (!out.empty()) {
+            out.back().strength = loudest + 0.25 * (total - loudest);
+        }
+    };
     for (const Event& e : score.events) {
         const int ms = static_cast<int>(std::lround(e.t * 1000.0));
-        if (ms < firstMs || ms > lastMs) {
-            continue;
-        }
         if (out.empty() || out.back().ms != ms) {
-            if (!out.empty()) {
-                out.back().salience = best + 0.08 * (voices - 1);
-            }
+            close();
             out.push_back(Onset{.ms = ms});
-            best = 0;
-            voices = 0;
+            loudest = 0;
+            total = 0;
         }
         Onset& o = out.back();
-        best = std::max(best, voiceWeight(e.voice) * std::clamp<double>(e.vel, 0.2, 1.0));
-        ++voices;
+        const double loud = voiceWeight(e.voice) * std::clamp<double>(e.vel, 0.2, 1.0);
+        if (loud > loudest) {
+            loudest = loud;
+            o.sound = static_cast<int>(e.voice) * 128 + e.midi;
+        }
+        total += loud;
         if (isSustained(e.voice)) {
-            o.sustainMs = std::max(o.sustainMs, static_cast<int>(e.dur * 1000.0));
+            const int len = static_cast<int>(e.dur * 1000.0);
+            o.sustainMs = std::max(o.sustainMs, len);
+            if (len <= kHoldMaxMs) {
+                o.noteMs = std::max(o.noteMs, len);
+            }
         }
         if (isMelodic(e.voice)) {
             o.pitch = std::max(o.pitch, e.midi);
         }
     }
-    if (!out.empty()) {
-        out.back().salience = best + 0.08 * (voices - 1);
+    close();
+    return out;
+}
+
+void markWeak(std::vector<Onset>& onsets) {
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+    std::vector<double> around;
+    for (Onset& o : onsets) {
+        while (onsets[lo].ms < o.ms - kWeakWindowMs) {
+            ++lo;
+        }
+        while (hi < onsets.size() && onsets[hi].ms <= o.ms + kWeakWindowMs) {
+            ++hi;
+        }
+        around.clear();
+        for (std::size_t k = lo; k < hi; ++k) {
+            around.push_back(onsets[k].strength);
+        }
+        const auto mid = around.begin() + static_cast<long>(around.size() / 2);
+        std::nth_element(around.begin(), mid, around.end());
+        const double strongest = *std::max_element(around.begin(), around.end());
+        o.weak = o.strength <= *mid && o.strength < 0.5 * strongest;
     }
-    for (Onset& o : out) {
+}
+
+} // namespace
+
+std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs) {
+    std::vector<Onset> all = allOnsets(score);
+    markWeak(all);
+    std::vector<Onset> out;
+    for (Onset& o : all) {
+        if (o.ms < firstMs || o.ms > lastMs) {
+            continue;
+        }
         const double t = o.ms / 1000.0;
         o.energy = energyAt(score, t);
-        o.salience = (o.salience + metricBonus(score, t)) * (0.7 + 0.3 * o.energy);
+        o.salience = (o.strength + metricBonus(score, t)) * (0.7 + 0.3 * o.energy);
+        out.push_back(o);
     }
     return out;
 }

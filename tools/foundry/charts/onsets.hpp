@@ -9,13 +9,23 @@ namespace foundry {
 
 struct Onset {
     int ms = 0;
-    double salience = 0; // how strongly the moment is heard: voice, loudness, beat position
+    double strength = 0; // how loud the moment's attack is heard, from its voices and velocities
+    double salience = 0; // strength with beat position and section energy: what charting favours
+    bool weak = false;   // no stronger than the usual moment around it (see isWeak)
+    int sound = 0;       // the loudest voice and pitch, so a repeated sound can be recognised
     int sustainMs = 0;   // longest held tonal event starting here, 0 when none
+    int noteMs = 0;      // longest held tonal event here that a hold can follow to its end
     int pitch = 0;       // highest melodic pitch starting here, 0 when none
     float energy = 0.5f; // energy of the section the onset lies in
 };
 
-// Onsets in time order with firstMs <= ms <= lastMs.
+// Onsets in time order with firstMs <= ms <= lastMs. Weakness is judged against every onset
+// of the score, so an onset near either bound is weighed like any other.
 std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs);
+
+// A moment is weak when its strength is at most the median strength of the onsets within
+// 2 s around it (what a note put on a random one of them would get) and below half of the
+// strongest one there (so a passage of equally strong notes has no weak ones).
+inline constexpr int kWeakWindowMs = 2000;
 
 } // namespace foundry

@@ -3,7 +3,7 @@
 #include "assets/hits.hpp"
 #include "assets/icons.hpp"
 #include "catalog/catalog_writer.hpp"
-#include "charts/charter.hpp"
+#include "charts/chart_book.hpp"
 #include "encode/mp3.hpp"
 #include "pipeline/parallel.hpp"
 #include "render/mixdown.hpp"
@@ -33,16 +33,15 @@ void buildContent(const std::filesystem::path& out, int jobs) {
     const auto& plans = songPlans();
     const auto& loops = resultLoops();
     std::vector<Score> scores(plans.size());
-    std::vector<ChartSet> charts(plans.size());
     // Songs first, then the loops, all in one pool; the longest work is handed out first.
     const int total = int(plans.size() + loops.size());
     parallelFor(total, jobs, [&](int i) {
         if (i < int(plans.size())) {
             Song song = composeSong(plans[std::size_t(i)]);
             auto pcm = renderSong(song, {});
+            // The chart book reads the trimmed length: it is the catalogue's and the file's.
             trimTail(pcm, song.score);
             writeFile(out / "audio" / (song.score.id + ".mp3"), encodeMp3(pcm, kSongMp3));
-            charts[std::size_t(i)] = makeCharts(song.score, plans[std::size_t(i)]);
             scores[std::size_t(i)] = song.score;
             return;
         }
@@ -51,7 +50,8 @@ void buildContent(const std::filesystem::path& out, int jobs) {
         const auto pcm = renderSong(song, {true, kLoopLoudness, true});
         writeFile(out / "end" / (loop.name + ".mp3"), encodeMp3(pcm, kLoopMp3, true));
     });
-    writeCatalogs(plans, scores, charts, out);
+    // Charts need every song's score: their levels are set pack by pack.
+    writeCatalogs(plans, scores, makeAllCharts(plans, scores, jobs), out);
     writeHitSamples(out);
     writeIcons(out);
     std::ofstream(out / "stamp") << "content\n";

@@ -36,7 +36,11 @@ void trimTail(dsp::Stereo& pcm, Score& score) {
     }
     pcm.l.resize(n);
     pcm.r.resize(n);
-    score.dur = double(n) / dsp::kRate;
+    fitScoreLength(score, n);
+}
+
+void fitScoreLength(Score& score, std::size_t samples) {
+    score.dur = double(samples) / dsp::kRate;
     if (!score.sections.empty()) {
         score.sections.back().t1 = score.dur;
     }

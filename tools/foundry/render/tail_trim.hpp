@@ -20,4 +20,7 @@ std::size_t musicEnd(const dsp::Stereo& pcm);
 // and sets the score's length and last section to match.
 void trimTail(dsp::Stereo& pcm, Score& score);
 
+// Sets the score's length, and its last section's end, to a file of `samples` frames.
+void fitScoreLength(Score& score, std::size_t samples);
+
 } // namespace foundry

@@ -60,15 +60,14 @@ std::vector<std::string> chartFaults(const std::vector<ChartNote>& notes, double
         lanes[n.lane].push_back(&n);
     }
     for (const auto& [lane, list] : lanes) {
-        int heldUntil = -1;
+        int heldUntil = -1 << 30;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const int t = ms(list[i]->t);
             if (t < heldUntil) {
                 faults.push_back(at(*list[i]) + "starts inside a hold");
-            }
-            if (i > 0 && t - ms(list[i - 1]->t) < jackMs) {
-                faults.push_back(at(*list[i]) + "jack closer than " + std::to_string(jackMs) +
-                                 " ms");
+            } else if (t - heldUntil < jackMs) {
+                faults.push_back(at(*list[i]) + "closer than " + std::to_string(jackMs) +
+                                 " ms to the lane's previous note");
             }
             heldUntil = std::max(heldUntil, t + ms(list[i]->hold));
         }

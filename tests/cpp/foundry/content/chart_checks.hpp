@@ -18,7 +18,7 @@ struct ChartStats {
 ChartStats chartStats(const std::vector<ChartNote>& notes);
 
 // Every broken rule as a readable line; empty when the chart is sound. jackMs is the smallest
-// allowed gap between two heads in one lane.
+// allowed gap between the end of a lane's note (its head for a tap) and the lane's next head.
 std::vector<std::string> chartFaults(const std::vector<ChartNote>& notes, double dur, int jackMs);
 
 // A JSON note list as chart notes; malformed notes and number forms (more than three

@@ -1,7 +1,8 @@
 // The charter on made-up songs, before any real music exists.
 #include "chart_checks.hpp"
+#include "charts/chart_book.hpp"
 #include "charts/chart_shape.hpp"
-#include "charts/charter.hpp"
+#include "charts/strain.hpp"
 #include "plan/plan.hpp"
 #include "synthetic_score.hpp"
 
@@ -21,6 +22,11 @@ const SongPlan& planOf(const std::string& id) {
         }
     }
     throw std::runtime_error("no plan " + id);
+}
+
+// One song's charts, levelled as if it were its pack's only song.
+ChartSet chartsOf(const Score& score, const SongPlan& plan) {
+    return makeAllCharts({plan}, {score}, 1).front();
 }
 
 struct Case {
@@ -45,7 +51,7 @@ TEST_P(CharterOnSynthetic, EveryChartKeepsItsPacksShape) {
             longest[ms] = std::max(longest[ms], e.dur);
         }
     }
-    const ChartSet set = makeCharts(score, plan);
+    const ChartSet set = chartsOf(score, plan);
     ASSERT_EQ(set.charts.size(), 4u);
     for (int d = 0; d < 4; ++d) {
         const Chart& chart = set.charts[d];
@@ -79,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Packs, CharterOnSynthetic,
 
 TEST(Charter, SameScoreGivesTheSameCharts) {
     const Score score = test::syntheticScore(170, 100, 3);
-    const ChartSet a = makeCharts(score, planOf("hate"));
-    const ChartSet b = makeCharts(score, planOf("hate"));
+    const ChartSet a = chartsOf(score, planOf("hate"));
+    const ChartSet b = chartsOf(score, planOf("hate"));
     ASSERT_EQ(a.charts.size(), b.charts.size());
     for (std::size_t c = 0; c < a.charts.size(); ++c) {
         ASSERT_EQ(a.charts[c].notes.size(), b.charts[c].notes.size());
@@ -93,27 +99,57 @@ TEST(Charter, SameScoreGivesTheSameCharts) {
     }
 }
 
-// Harder charts of one song carry more notes, and levels follow.
-TEST(Charter, DifficultiesGrowInSizeAndLevel) {
-    const ChartSet set = makeCharts(test::syntheticScore(160, 120, 5), planOf("ds"));
+// Each harder difficulty of a song is the harder chart to play.
+TEST(Charter, DifficultiesRiseInRating) {
+    const ChartSet set = chartsOf(test::syntheticScore(160, 120, 5), planOf("ds"));
+    ASSERT_EQ(set.charts.size(), 4u);
     for (std::size_t d = 1; d < set.charts.size(); ++d) {
-        EXPECT_GT(set.charts[d].notes.size(), set.charts[d - 1].notes.size());
-        EXPECT_GT(set.charts[d].level, set.charts[d - 1].level);
+        EXPECT_GT(set.charts[d].rating, set.charts[d - 1].rating) << set.charts[d].diff;
+        EXPECT_EQ(set.charts[d].rating, strainFigures(set.charts[d].notes).rating);
     }
 }
 
-// The level is steered by density until the computed value is the aim.
-TEST(Charter, LevelAimsAreMetOnAPlainSong) {
-    const Score score = test::syntheticScore(150, 120, 9);
-    for (const auto& [id, level] : std::map<std::string, int>{{"loveletter", 9}, {"pulse", 11}}) {
-        EXPECT_EQ(makeCharts(score, planOf(id)).charts[2].level, level) << id;
+// Levels within a pack and difficulty: one rising map from the lowest rating to the range's
+// low end and the highest to its high end; a lone chart takes the low end.
+TEST(Charter, LevelsFollowRatingsAcrossTheRange) {
+    struct Case {
+        int pack;
+        std::vector<double> ratings; // hard charts of the pack's first songs
+        std::vector<int> levels;
+    };
+    const std::vector<Case> cases{
+        {1, {7.0, 9.0, 8.0, 8.5, 7.4}, {9, 12, 11, 11, 10}},
+        {2, {6.0, 6.0, 7.0}, {9, 9, 11}},
+        {0, {5.5}, {10}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SongPlan> plans;
+        std::vector<ChartSet> sets;
+        for (const SongPlan& p : songPlans()) {
+            if (p.pack == c.pack && plans.size() < c.ratings.size()) {
+                plans.push_back(p);
+                ChartSet set;
+                for (int d = 0; d < 3; ++d) {
+                    set.charts.push_back(Chart{std::string(kDiffKeys[d]),
+                                               {},
+                                               d == 2 ? c.ratings[plans.size() - 1] : 1.0 + d});
+                }
+                sets.push_back(set);
+            }
+        }
+        assignLevels(plans, sets);
+        std::vector<int> levels;
+        for (const ChartSet& set : sets) {
+            levels.push_back(set.charts[2].level);
+        }
+        EXPECT_EQ(levels, c.levels) << "pack " << c.pack;
     }
 }
 
 TEST(Charter, SilentScoreGivesEmptyCharts) {
     Score silent;
     silent.dur = 60;
-    for (const Chart& c : makeCharts(silent, planOf("adofai")).charts) {
+    for (const Chart& c : chartsOf(silent, planOf("adofai")).charts) {
         EXPECT_TRUE(c.notes.empty());
     }
 }

@@ -1,12 +1,16 @@
 // Every generated chart block checked against its pack's shape, as one table.
 #include "chart_checks.hpp"
+#include "charts/chart_figures.hpp"
 #include "charts/chart_shape.hpp"
-#include "charts/level.hpp"
+#include "charts/onsets.hpp"
+#include "charts/strain.hpp"
 #include "gen_dir.hpp"
+#include "music/song.hpp"
 #include "plan/plan.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -86,8 +90,6 @@ TEST(GeneratedCharts, EveryChartKeepsItsPacksShape) {
             const int level = l.lv.at(l.keys[c]);
             EXPECT_GE(level, shape.level.lo);
             EXPECT_LE(level, shape.level.hi);
-            // The written level is the one the written chart earns.
-            EXPECT_EQ(level, levelFor(measureLoad(notes, l.dur), shape));
         }
     }
 }
@@ -173,6 +175,93 @@ TEST(GeneratedCharts, TellingChartsHaveTheirSizes) {
     }
     EXPECT_EQ(smallest, 96);
     EXPECT_EQ(largest, 1206);
+}
+
+// The difficulty model's promises, over every chart: within a song each harder difficulty is
+// rated higher; within a pack a higher level is never a lower rating, whatever the difficulty;
+// and levels follow ratings closely within each pack and difficulty.
+TEST(GeneratedCharts, RatingsOrderDifficultiesAndLevels) {
+    struct Rated {
+        std::string id, diff;
+        int pack, level;
+        double rating;
+    };
+    std::vector<Rated> all;
+    for (const Loaded& l : loaded()) {
+        double below = -1;
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            const double rating = strainFigures(l.charts[c]).rating;
+            EXPECT_GT(rating, below) << l.plan->id << " " << l.keys[c];
+            below = rating;
+            all.push_back({l.plan->id, l.keys[c], l.plan->pack, l.lv.at(l.keys[c]), rating});
+        }
+    }
+    std::map<std::pair<int, std::string>, std::pair<std::vector<double>, std::vector<double>>>
+        groups;
+    for (const Rated& a : all) {
+        for (const Rated& b : all) {
+            if (a.pack == b.pack && a.level > b.level) {
+                EXPECT_GE(a.rating, b.rating)
+                    << a.id << " " << a.diff << " lv " << a.level << " is easier than " << b.id
+                    << " " << b.diff << " lv " << b.level;
+            }
+        }
+        auto& [levels, ratings] = groups[{a.pack, a.diff}];
+        levels.push_back(a.level);
+        ratings.push_back(a.rating);
+    }
+    for (const auto& [at, g] : groups) {
+        if (g.first.size() >= 3) {
+            EXPECT_GE(correlation(g.first, g.second), 0.8)
+                << "pack " << at.first << " " << at.second;
+        }
+    }
+}
+
+// What a player's hands and ears meet, over every chart: no stretch denser than the cap against
+// the mean and no strain peak far above the rating; jacks only in expert, on a repeated sound,
+// at most four notes long; notes on weak onsets never in easy and normal, and under 5 % in hard
+// and expert; lane movement that does not walk lane by lane for long; holds of several lengths;
+// easy and normal charts that are not all quarter notes.
+TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
+    std::vector<double> easyEighths;
+    for (const Loaded& l : loaded()) {
+        const Score score = composeSong(*l.plan).score;
+        const std::vector<Onset> onsets =
+            collectOnsets(score, 0, static_cast<int>(std::lround(score.dur * 1000)));
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            SCOPED_TRACE(l.plan->id + " " + l.keys[c]);
+            const std::vector<ChartNote>& notes = l.charts[c];
+            const StrainFigures s = strainFigures(notes);
+            EXPECT_LE(s.peakDensity, kPeakDensityCap * s.meanDensity + 1e-9);
+            EXPECT_LE(s.peak, 1.75 * s.rating);
+            const PatternFigures p = patternFigures(notes, onsets, score.bpm);
+            EXPECT_LE(p.longestSteps, 40);
+            if (test::chartStats(notes).holds > 0) {
+                EXPECT_GE(p.holdLengths, 2);
+                EXPECT_LE(p.commonHoldShare, 0.6);
+            }
+            if (l.keys[c] != "expert") {
+                EXPECT_EQ(p.jacks, 0);
+            }
+            EXPECT_LE(p.longestJack, kMaxJackRun);
+            EXPECT_EQ(p.offSoundJacks, 0);
+            if (l.keys[c] == "easy" || l.keys[c] == "normal") {
+                EXPECT_EQ(p.weakNotes, 0);
+                EXPECT_LT(p.quarterShare, 0.95);
+                EXPECT_GT(p.restShare, 0);
+            } else {
+                EXPECT_LT(p.weakShare, 0.05);
+            }
+            if (l.keys[c] == "easy") {
+                easyEighths.push_back(p.eighthShare);
+            }
+        }
+    }
+    // Most easy charts take eighth notes somewhere.
+    std::sort(easyEighths.begin(), easyEighths.end());
+    ASSERT_FALSE(easyEighths.empty());
+    EXPECT_GE(easyEighths[easyEighths.size() / 2], 0.05);
 }
 
 } // namespace

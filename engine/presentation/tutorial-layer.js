@@ -1,9 +1,9 @@
 // The tutorial's teaching layer over the playfield: step cards and the next-note highlight.
 import { S } from '../core/state.js';
-import { ctx, W, H, fieldX, laneW, judgeY } from '../presentation/layout.js';
-import { LANE_COLORS, clamp, rgba, rr } from '../presentation/draw-helpers.js';
-import { BAR } from './synth.js';
-import { TUT_STAGES } from './tutorial.js';
+import { BAR } from '../audio/tempo.js';
+import { TUT_STAGES } from '../audio/tutorial.js';
+import { ctx, W, H, fieldX, laneW, judgeY } from './layout.js';
+import { LANE_COLORS, clamp, rgba, rr } from './draw-helpers.js';
 
 const CARD_IN = 0.6;
 const CARD_FULL = 2.5;
@@ -46,11 +46,11 @@ function drawCard(i, alpha) {
     ctx.save();
     ctx.globalAlpha = alpha;
     ctx.fillStyle = 'rgba(6,10,22,0.56)';
-    rr(x, y, cw, CARD_H, 18);
+    rr(ctx, x, y, cw, CARD_H, 18);
     ctx.fill();
     ctx.strokeStyle = 'rgba(120,200,255,0.16)';
     ctx.lineWidth = 1;
-    rr(x + 0.5, y + 0.5, cw - 1, CARD_H - 1, 18);
+    rr(ctx, x + 0.5, y + 0.5, cw - 1, CARD_H - 1, 18);
     ctx.stroke();
 
     ctx.textAlign = 'center';
@@ -86,7 +86,7 @@ function drawHighlight(n, fade) {
     ctx.lineWidth = 2;
     ctx.shadowColor = c;
     ctx.shadowBlur = 20;
-    rr(lx + 6, judgeY + 8, laneW - 12, 34, 9);
+    rr(ctx, lx + 6, judgeY + 8, laneW - 12, 34, 9);
     ctx.stroke();
     ctx.shadowBlur = 0;
 

@@ -1,9 +1,9 @@
-// Standard Base64 for embedded music.
+// Standard Base64 between bytes and text: the hit samples and embedded chart music.
 
 // A multiple of 3, so slice encodings join without inner padding; it bounds each string.
 const SLICE = 32766;
 
-export function wsB64(bytes) {
+export function base64Encode(bytes) {
     let out = '';
     for (let i = 0; i < bytes.length; i += SLICE) {
         out += btoa(String.fromCharCode.apply(null, bytes.subarray(i, i + SLICE)));
@@ -12,7 +12,7 @@ export function wsB64(bytes) {
 }
 
 // Throws on text that is not Base64.
-export function wsFromB64(text) {
+export function base64Decode(text) {
     const bin = atob(text);
     const bytes = new Uint8Array(bin.length);
     for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);

@@ -1,0 +1,35 @@
+// What a player's hands and ears meet in a chart, counted: jacks, notes on weak sounds, lane
+// movement, rhythm and hold lengths. The content report prints these and the content tests
+// hold every chart to their rules.
+#pragma once
+
+#include "charts/charter.hpp"
+#include "charts/onsets.hpp"
+
+#include <vector>
+
+namespace foundry {
+
+struct PatternFigures {
+    int jacks = 0;         // notes struck in a lane its previous note left under kJackGapMs ago
+    int longestJack = 1;   // most notes in one such run, the first included
+    int offSoundJacks = 0; // jacks on a sound other than the lane's previous note's
+    int weakNotes = 0;     // charted times on a weak onset, or on none
+    double weakShare = 0;  // of charted times
+    int longestSteps = 0;  // most single notes in a row moving at most one lane each time
+    double medianSteps = 0;
+    double eighthShare = 0;     // gaps between charted times of half a beat
+    double quarterShare = 0;    // of one beat
+    double restShare = 0;       // of two beats or more
+    int holdLengths = 0;        // distinct hold lengths (to the 10 ms)
+    double commonHoldShare = 0; // share of holds that have the most common length
+};
+
+// onsets: every onset of the song (collectOnsets over the whole file).
+PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
+                              double bpm);
+
+// Pearson correlation; 0 when either side does not vary.
+double correlation(const std::vector<double>& x, const std::vector<double>& y);
+
+} // namespace foundry

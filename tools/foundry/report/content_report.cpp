@@ -1,0 +1,134 @@
+#include "report/content_report.hpp"
+
+#include "charts/chart_figures.hpp"
+#include "charts/chart_shape.hpp"
+#include "charts/onsets.hpp"
+#include "charts/strain.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace foundry {
+namespace {
+
+void line(std::ostream& out, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    out << text << "\n";
+}
+
+struct Row {
+    const SongPlan* plan = nullptr;
+    const Chart* chart = nullptr;
+    StrainFigures strain;
+    PatternFigures pattern;
+    int holds = 0;
+};
+
+void writeChartRow(std::ostream& out, const Row& r) {
+    const StrainFigures& s = r.strain;
+    const PatternFigures& p = r.pattern;
+    line(out,
+         "%-11s %-6s lv %2d  rating %5.2f  peak/rating %4.2f  density %4.2f  2s peak %5.2f "
+         "(%4.2fx)  jacks %3d (run %d, off-sound %d)  weak %4.1f%%  steps max %3d med %4.1f  "
+         "8th %4.1f%% quarter %4.1f%% rest %4.1f%%  holds %2d (%2d lengths, top %3.0f%%)",
+         r.plan->id.c_str(), r.chart->diff.c_str(), r.chart->level, s.rating,
+         s.rating > 0 ? s.peak / s.rating : 0.0, s.meanDensity, s.peakDensity,
+         s.meanDensity > 0 ? s.peakDensity / s.meanDensity : 0.0, p.jacks, p.longestJack,
+         p.offSoundJacks, 100 * p.weakShare, p.longestSteps, p.medianSteps, 100 * p.eighthShare,
+         100 * p.quarterShare, 100 * p.restShare, r.holds, p.holdLengths, 100 * p.commonHoldShare);
+}
+
+// Per pack and difficulty: spread of ratings, levels used, how levels follow the model.
+void writeGroups(std::ostream& out, const std::vector<Row>& rows) {
+    std::map<std::pair<int, int>, std::vector<const Row*>> groups;
+    for (const Row& r : rows) {
+        const int diff =
+            int(std::find(kDiffKeys.begin(), kDiffKeys.end(), r.chart->diff) - kDiffKeys.begin());
+        groups[{r.plan->pack, diff}].push_back(&r);
+    }
+    line(out, "\npack diff    charts  rating range    levels used  corr(lv,rating) "
+              "corr(lv,density)  max 2s peak  max weak  jacks");
+    for (const auto& [at, list] : groups) {
+        std::vector<double> lv, rating, density;
+        std::set<int> used;
+        double peak = 0;
+        double weak = 0;
+        int jacks = 0;
+        for (const Row* r : list) {
+            lv.push_back(r->chart->level);
+            rating.push_back(r->strain.rating);
+            density.push_back(r->strain.meanDensity);
+            used.insert(r->chart->level);
+            peak = std::max(peak, r->strain.peakDensity / r->strain.meanDensity);
+            weak = std::max(weak, r->pattern.weakShare);
+            jacks += r->pattern.jacks;
+        }
+        const Range range = diffShape(at.first, at.second).level;
+        line(out,
+             "%4d %-7s %6zu  %5.2f - %5.2f   %2zu of %2d     %6.3f          %6.3f"
+             "            %4.2fx       %4.1f%%   %5d",
+             at.first, std::string(kDiffKeys[at.second]).c_str(), list.size(),
+             *std::min_element(rating.begin(), rating.end()),
+             *std::max_element(rating.begin(), rating.end()), used.size(), range.hi - range.lo + 1,
+             correlation(lv, rating), correlation(lv, density), peak, 100 * weak, jacks);
+    }
+}
+
+// Pairs that break the order the levels promise: within a song a harder difficulty rated no
+// higher, within a pack a higher level rated lower.
+void writeInversions(std::ostream& out, const std::vector<Row>& rows) {
+    int songFaults = 0;
+    int packFaults = 0;
+    for (std::size_t a = 0; a < rows.size(); ++a) {
+        for (std::size_t b = 0; b < rows.size(); ++b) {
+            const Row& x = rows[a];
+            const Row& y = rows[b];
+            if (x.plan == y.plan && b == a + 1 && y.strain.rating <= x.strain.rating) {
+                ++songFaults;
+            }
+            if (x.plan->pack == y.plan->pack && x.chart->level > y.chart->level &&
+                x.strain.rating < y.strain.rating) {
+                ++packFaults;
+            }
+        }
+    }
+    line(out, "\nsongs' difficulties out of order: %d; pack pairs whose higher level is easier: %d",
+         songFaults, packFaults);
+}
+
+} // namespace
+
+void writeReport(std::ostream& out, const std::vector<SongPlan>& plans,
+                 const std::vector<Score>& scores, const std::vector<ChartSet>& charts,
+                 const std::string& soundTable, const std::string& only) {
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const Score& score = scores[i];
+        const std::vector<Onset> onsets =
+            collectOnsets(score, 0, static_cast<int>(std::lround(score.dur * 1000)));
+        for (const Chart& c : charts[i].charts) {
+            Row r{&plans[i], &c, strainFigures(c.notes),
+                  patternFigures(c.notes, onsets, score.bpm)};
+            r.holds = int(std::count_if(c.notes.begin(), c.notes.end(),
+                                        [](const ChartNote& n) { return n.hold > 0; }));
+            if (only.empty() || only == plans[i].id) {
+                writeChartRow(out, r);
+            }
+            rows.push_back(r);
+        }
+    }
+    out << (soundTable.empty() ? "(sound figures are measured on the rendered files; none given)\n"
+                               : soundTable);
+    writeGroups(out, rows);
+    writeInversions(out, rows);
+}
+
+} // namespace foundry
