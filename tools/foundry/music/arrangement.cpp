@@ -91,7 +91,7 @@ Arrangement arrange(const std::string& id, const Style& style) {
     a.grid.bpm = style.bpm;
     a.grid.beatOff = 0.3 + 0.01 * below(r, 31);
     a.grid.sixteenths = style.bpm < 250;
-    const Range swing = traitsOf(style.genre).swing;
+    const TraitRange swing = traitsOf(style.genre).swing;
     a.grid.swing = swing.first + (swing.second - swing.first) * uniform(r);
     const auto form = formFor(id, style.genre);
     const int phrases =

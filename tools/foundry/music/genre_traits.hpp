@@ -36,7 +36,7 @@ struct BassNote {
     int octave;     // 0 root, 1 an octave up, 7 the fifth
 };
 
-using Range = std::pair<float, float>; // a song draws its value from [first, second]
+using TraitRange = std::pair<float, float>; // a song draws its value from [first, second]
 
 struct GenreTraits {
     std::string name{};
@@ -49,7 +49,7 @@ struct GenreTraits {
     bool halfTimeVerse = false;  // the first verse may run at half time
     bool triplets = false;       // fills and hat rolls may turn to triplets
     bool rideInBreak = false;    // the break keeps time on the ride
-    Range swing{0, 0};           // how late the off sixteenths fall, in sixteenths
+    TraitRange swing{0, 0};      // how late the off sixteenths fall, in sixteenths
     std::vector<std::vector<BassNote>> peakBass{}; // bass bars a song chooses from
     bool busyVerseBass = false;                    // the verse bass keeps its off-beat notes
 
@@ -69,12 +69,12 @@ struct GenreTraits {
     std::vector<Tone> leads{}, counters{}, chords{};
     Tone arp = Tone::Supersaw;
     std::vector<BassTone> basses{};
-    Range sidechain{0, 0};
-    Range kickPitch{150, 180}, kickDecay{0.26f, 0.34f}, kickDrive{1, 1.5f};
-    Range snareTone{0.9f, 1.1f}, snareDecay{0.16f, 0.24f};
-    Range hatDecay{0.04f, 0.06f};
-    Range reverbDecay{1.6f, 3.2f};
-    Range saturation{0, 0.3f}; // drive of the master's soft clip, 0 none
+    TraitRange sidechain{0, 0};
+    TraitRange kickPitch{150, 180}, kickDecay{0.26f, 0.34f}, kickDrive{1, 1.5f};
+    TraitRange snareTone{0.9f, 1.1f}, snareDecay{0.16f, 0.24f};
+    TraitRange hatDecay{0.04f, 0.06f};
+    TraitRange reverbDecay{1.6f, 3.2f};
+    TraitRange saturation{0, 0.3f}; // drive of the master's soft clip, 0 none
 };
 
 const GenreTraits& traitsOf(Genre g);

@@ -6,7 +6,7 @@ namespace foundry {
 
 namespace {
 
-float within(Rng& r, Range range) {
+float within(Rng& r, TraitRange range) {
     return range.first + (range.second - range.first) * float(uniform(r));
 }
 

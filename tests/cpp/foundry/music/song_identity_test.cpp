@@ -51,8 +51,8 @@ TEST(SongIdentity, EveryGenreRecordIsComplete) {
             }
         }
         EXPECT_FALSE(t.leads.empty() || t.counters.empty() || t.chords.empty() || t.basses.empty());
-        for (Range r : {t.swing, t.sidechain, t.kickPitch, t.kickDecay, t.kickDrive, t.snareTone,
-                        t.snareDecay, t.hatDecay, t.reverbDecay, t.saturation}) {
+        for (TraitRange r : {t.swing, t.sidechain, t.kickPitch, t.kickDecay, t.kickDrive,
+                             t.snareTone, t.snareDecay, t.hatDecay, t.reverbDecay, t.saturation}) {
             EXPECT_LE(r.first, r.second);
         }
         EXPECT_LT(t.swing.second, 0.5f) << "a swung sixteenth would pass the next one";
