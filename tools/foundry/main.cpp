@@ -1,18 +1,23 @@
 // foundry: generates the game's content.
 //   foundry --out DIR [--jobs N]   everything, into DIR
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
-//   foundry stats ID               one song's form and chart figures
-//   foundry report [ID]            every chart's figures (or one song's) and the pack summaries
+//   foundry stats ID               one song's form, at the length of its file
+//   foundry report DIR [ID]        the sound and chart figures of the content in DIR (the chart
+//                                  rows of one song only, given ID) and the pack summaries
 #include "charts/chart_book.hpp"
 #include "encode/wav.hpp"
 #include "music/song.hpp"
 #include "pipeline/content_build.hpp"
+#include "pipeline/parallel.hpp"
 #include "render/mixdown.hpp"
+#include "render/tail_trim.hpp"
 #include "report/content_report.hpp"
+#include "report/sound_figures.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,7 +30,7 @@ namespace {
 
 const char* kUsage =
     "usage: foundry --out DIR [--jobs N] | foundry wav ID OUT.wav | foundry stats ID | "
-    "foundry report [ID]\n";
+    "foundry report DIR [ID]\n";
 
 std::optional<SongPlan> planOf(std::string_view id) {
     for (const SongPlan& p : songPlans()) {
@@ -35,8 +40,6 @@ std::optional<SongPlan> planOf(std::string_view id) {
     }
     return std::nullopt;
 }
-
-int report(const std::string& only);
 
 std::string kindName(SectionKind k) {
     static const char* names[] = {"intro", "verse", "build", "chorus", "drop", "break", "outro"};
@@ -55,7 +58,10 @@ int wav(std::string_view id, const std::string& out) {
         std::cerr << "no song " << id << "\n";
         return 2;
     }
-    writeWav(out, renderSong(composeSong(*plan), {}));
+    Song song = composeSong(*plan);
+    auto pcm = renderSong(song, {});
+    trimTail(pcm, song.score);
+    writeWav(out, pcm);
     return 0;
 }
 
@@ -65,7 +71,10 @@ int stats(std::string_view id) {
         std::cerr << "no song " << id << "\n";
         return 2;
     }
-    const Song song = composeSong(*plan);
+    // Rendered so the length and the last section are those of the shipped file.
+    Song song = composeSong(*plan);
+    auto pcm = renderSong(song, {});
+    trimTail(pcm, song.score);
     const Score& s = song.score;
     const Style& st = song.arrangement.style;
     std::printf("%s  %s  %.3f bpm  key %d %s  %.3f s  beatOff %.3f  %zu events\n", s.id.c_str(),
@@ -79,27 +88,34 @@ int stats(std::string_view id) {
         std::printf("  %-6s %7.2f - %7.2f  energy %.2f\n", kindName(sec.kind).c_str(), sec.t0,
                     sec.t1, sec.energy);
     }
-    std::fflush(stdout);
-    return report(std::string(id));
+    return 0;
 }
 
-// Charts only: the songs are composed, not rendered, so this takes seconds.
-int report(const std::string& only) {
+// The songs are composed, not rendered: each score takes the length of its file in genDir, so
+// the charts come out as shipped, in seconds rather than the build's minutes.
+int report(const std::string& genDir, const std::string& only) {
     const auto& plans = songPlans();
-    std::vector<Score> scores;
-    for (const SongPlan& p : plans) {
-        scores.push_back(composeSong(p).score);
-    }
+    std::vector<Score> scores(plans.size());
     const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-    // The sound figures need the rendered files; their table is passed in here once the
-    // sound side measures them.
-    writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), "", only);
+    parallelFor(int(plans.size()), std::min(jobs, 3), [&](int i) {
+        const SongPlan& p = plans[std::size_t(i)];
+        Score& score = scores[std::size_t(i)];
+        score = composeSong(p).score;
+        fitScoreLength(score, decodeFile(genDir + "/audio/" + p.id + ".mp3").l.size());
+    });
+    writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), soundReport(genDir),
+                only);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every event's sound is a buffer of up to a few megabytes; left to the default, each one
+    // is mapped fresh and its pages faulted in and zeroed, a tenth of the build's time.
+    // Keeping freed memory in the heap lets the next sound reuse it.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     try {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         if (args.size() == 3 && args[0] == "wav") {
@@ -108,8 +124,8 @@ int main(int argc, char** argv) {
         if (args.size() == 2 && args[0] == "stats") {
             return stats(args[1]);
         }
-        if (!args.empty() && args.size() <= 2 && args[0] == "report") {
-            return report(args.size() == 2 ? std::string(args[1]) : std::string());
+        if (args.size() >= 2 && args.size() <= 3 && args[0] == "report") {
+            return report(std::string(args[1]), args.size() == 3 ? std::string(args[2]) : "");
         }
         std::string out;
         int jobs = int(std::max(1u, std::thread::hardware_concurrency()));

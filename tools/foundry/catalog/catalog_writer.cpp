@@ -41,6 +41,16 @@ std::string chartObjectJson(const ChartSet& set) {
     return out + "}";
 }
 
+// Where a song is heard before it is played: its first chorus or drop, else 40 % in.
+double previewAt(const Score& score) {
+    for (const Section& sec : score.sections) {
+        if (sec.kind == SectionKind::Chorus || sec.kind == SectionKind::Drop) {
+            return sec.t0;
+        }
+    }
+    return 0.4 * score.dur;
+}
+
 std::string entryJson(const SongPlan& plan, const Score& score, const ChartSet& set) {
     const auto field = [](std::string_view key, const std::string& value) {
         std::string text = ",";
@@ -63,6 +73,7 @@ std::string entryJson(const SongPlan& plan, const Score& score, const ChartSet& 
     // The chart's last moments are measured against the same millisecond-floored length.
     out += field("dur", jsonNumber(std::floor(score.dur * 1000.0 + 1e-6) / 1000.0, kTimeDecimals));
     out += field("beatOff", jsonNumber(score.beatOff, kBeatOffDecimals));
+    out += field("preview", jsonNumber(previewAt(score), kTimeDecimals));
     std::string lv = "{";
     for (std::size_t c = 0; c < set.charts.size(); ++c) {
         lv += c ? "," : "";

@@ -29,6 +29,12 @@ struct PatternFigures {
 PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
                               double bpm);
 
+// Only the hold figures (holdLengths, commonHoldShare), which need no onsets.
+PatternFigures holdFigures(const std::vector<ChartNote>& notes);
+
+// Holds that mostly share one length read as one pattern: at most this share may.
+inline constexpr double kMaxCommonHoldShare = 0.6;
+
 // Pearson correlation; 0 when either side does not vary.
 double correlation(const std::vector<double>& x, const std::vector<double>& y);
 

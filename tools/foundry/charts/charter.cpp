@@ -1,6 +1,7 @@
 #include "charts/charter.hpp"
 
 #include "charts/chart_builder.hpp"
+#include "charts/chart_figures.hpp"
 #include "charts/strain.hpp"
 
 #include <algorithm>
@@ -142,9 +143,11 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
             const bool sized = fixed ? size == fixed->entries
                                      : size >= shape.entries.lo && size <= shape.entries.hi;
             const StrainFigures f = strainFigures(notes);
-            // The thinning can leave a stretch too dense only where every note is kept on
-            // purpose; such a build is not used.
-            const bool capped = f.peakDensity <= kPeakDensityCap * f.meanDensity + 1e-9;
+            // The thinning can leave a stretch too dense, a spike of strain or holds mostly of one
+            // length only where every note is kept on purpose; such a build is not used.
+            const bool capped = f.peakDensity <= kPeakDensityCap * f.meanDensity + 1e-9 &&
+                                f.peak <= kPeakStrainBand * f.rating &&
+                                holdFigures(notes).commonHoldShare <= kMaxCommonHoldShare;
             options.push_back({sized && capped ? f.rating : -1.0,
                                0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
                                    0.05 * std::abs(std::log2(v.chordScale))});

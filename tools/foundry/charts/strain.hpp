@@ -27,5 +27,7 @@ StrainFigures strainFigures(const std::vector<ChartNote>& notes);
 // The busiest 2 s stretch may be at most this many times the chart's mean density.
 inline constexpr double kPeakDensityCap = 2.2;
 inline constexpr double kPeakWindow = 2.0;
+// A chart's strain peak stays within this many times its rating: no spike far above the rest.
+inline constexpr double kPeakStrainBand = 1.75;
 
 } // namespace foundry

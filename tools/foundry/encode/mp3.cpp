@@ -45,11 +45,15 @@ std::uint16_t tagCrc(const std::uint8_t* data, std::size_t n) {
 // Adds `extra` samples to the encoder delay and the padding written in the LAME tag of the
 // first frame, and renews the tag's checksum.
 void widenTrim(std::uint8_t* frame, std::size_t size, int extra) {
-    // MPEG-1 stereo: the Info tag follows the 4-byte header and 32 bytes of side information;
-    // its LAME part holds the 12-bit delay and padding 141 bytes in, the checksum at 154.
+    // MPEG-1 stereo: the Xing (or Info) tag follows the 4-byte header and 32 bytes of side
+    // information; its LAME part holds the 12-bit delay and padding 141 bytes in, the checksum at
+    // 154.
     constexpr std::size_t kInfo = 36, kTrim = kInfo + 141, kCrc = kInfo + 154;
-    if (size < kCrc + 2 || std::string_view(reinterpret_cast<char*>(frame + kInfo), 4) != "Info") {
-        throw std::runtime_error("no Info tag in the first frame");
+    const auto named = [&](std::string_view tag) {
+        return std::string_view(reinterpret_cast<char*>(frame + kInfo), 4) == tag;
+    };
+    if (size < kCrc + 2 || !(named("Xing") || named("Info"))) {
+        throw std::runtime_error("no Xing tag in the first frame");
     }
     std::uint8_t* d = frame + kTrim;
     const int delay = (d[0] << 4 | d[1] >> 4) + extra;
@@ -65,12 +69,10 @@ void widenTrim(std::uint8_t* frame, std::size_t size, int extra) {
     frame[kCrc + 1] = std::uint8_t(crc & 0xff);
 }
 
-} // namespace
+using Lame = std::unique_ptr<lame_global_flags, decltype(&lame_close)>;
 
-std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& source, int kbps, int quality, bool loop) {
-    const dsp::Stereo pcm = loop ? wrapped(source) : dsp::Stereo{};
-    const dsp::Stereo& in = loop ? pcm : source;
-    std::unique_ptr<lame_global_flags, decltype(&lame_close)> lame(lame_init(), &lame_close);
+Lame encoder(const Mp3Settings& s) {
+    Lame lame(lame_init(), &lame_close);
     if (!lame) {
         throw std::runtime_error("lame_init failed");
     }
@@ -79,13 +81,28 @@ std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& source, int kbps, int qua
     lame_set_out_samplerate(gf, dsp::kRate);
     lame_set_num_channels(gf, 2);
     lame_set_mode(gf, JOINT_STEREO);
-    lame_set_VBR(gf, vbr_off);
-    lame_set_brate(gf, kbps);
-    lame_set_quality(gf, quality);
+    lame_set_VBR(gf, vbr_mtrh);
+    lame_set_VBR_quality(gf, s.vbr);
+    lame_set_quality(gf, s.quality);
     lame_set_bWriteVbrTag(gf, 1);
     if (lame_init_params(gf) < 0) {
         throw std::runtime_error("lame_init_params failed");
     }
+    return lame;
+}
+
+} // namespace
+
+int lowpassOf(const Mp3Settings& settings) {
+    return lame_get_lowpassfreq(encoder(settings).get());
+}
+
+std::vector<std::uint8_t> encodeMp3(const dsp::Stereo& source, const Mp3Settings& settings,
+                                    bool loop) {
+    const dsp::Stereo pcm = loop ? wrapped(source) : dsp::Stereo{};
+    const dsp::Stereo& in = loop ? pcm : source;
+    const Lame lame = encoder(settings);
+    lame_global_flags* gf = lame.get();
     std::vector<std::uint8_t> out;
     constexpr int kChunk = 8192;
     std::vector<unsigned char> buf(kChunk * 5 / 4 + 7200);

@@ -10,31 +10,6 @@ namespace {
 
 using K = SectionKind;
 
-bool has(Genre g, std::initializer_list<Genre> list) {
-    for (Genre x : list) {
-        if (x == g) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Sixteenth positions of the chord stabs in a bar, per genre.
-std::string stabsOf(Genre g) {
-    switch (g) {
-    case Genre::FutureBass:
-        return "x..x..x...x.x...";
-    case Genre::House:
-        return "..x...x...x...x.";
-    case Genre::Hardcore:
-        return "..x...x...x...x.";
-    case Genre::Chiptune:
-        return "x.....x.....x...";
-    default:
-        return "";
-    }
-}
-
 struct Writer {
     const Arrangement& a;
     std::vector<Event>& out;
@@ -136,19 +111,14 @@ struct Writer {
 void writeHarmony(const Arrangement& a, std::vector<Event>& out) {
     Rng r = rngFor(a.id, "harmony");
     Writer w{a, out, {}};
-    const Genre g = a.style.genre;
+    const GenreTraits& t = traitsOf(a.style.genre);
     const int arpOrder = below(r, 3);
     const int arpStep = a.style.bpm <= 150 && a.grid.sixteenths ? 1 : 2;
-    const bool arps = has(
-        g, {Genre::Trance, Genre::FutureBass, Genre::Chiptune, Genre::Synthwave, Genre::Hardcore});
-    const bool plucks = has(
-        g, {Genre::House, Genre::Synthwave, Genre::Trance, Genre::DrumAndBass, Genre::Halftime});
-    const std::string stabs = stabsOf(g);
     for (const Part& p : a.parts) {
         const float vel = 0.6f + 0.4f * p.energy;
         const bool peak = isPeak(p.kind);
         const bool quiet = p.kind == K::Intro || p.kind == K::Break || p.kind == K::Outro;
-        if (g == Genre::Piano) {
+        if (t.pianoLed) {
             if (p.kind == K::Intro || p.kind == K::Outro) {
                 w.held(p, Voice::Piano, 0.7f * vel, 60);
             } else {
@@ -159,23 +129,22 @@ void writeHarmony(const Arrangement& a, std::vector<Event>& out) {
             }
             continue;
         }
-        if (quiet || p.kind == K::Verse ||
-            (peak && has(g, {Genre::Trance, Genre::Breakcore, Genre::Synthwave}))) {
+        if (quiet || p.kind == K::Verse || (peak && t.padInPeak)) {
             w.held(p, Voice::Pad, (quiet ? 0.9f : 0.7f) * vel, 64);
         }
-        if (peak && !stabs.empty()) {
-            w.stabs(p, stabs, Voice::Chord, 0.8f * vel, 67);
+        if (peak && !t.stabs.empty()) {
+            w.stabs(p, t.stabs, Voice::Chord, 0.8f * vel, 67);
         }
-        if (peak && g == Genre::Trance) {
+        if (peak && t.chordPad) {
             w.held(p, Voice::Chord, 0.6f * vel, 69);
         }
-        if (arps && (peak || p.kind == K::Build || (p.kind == K::Intro && g == Genre::Trance))) {
+        if (t.arps && (peak || p.kind == K::Build || (p.kind == K::Intro && t.chordPad))) {
             w.arp(p, Voice::Arp, (p.kind == K::Intro ? 0.5f : 0.75f) * vel, arpOrder, arpStep);
         }
-        if (plucks && p.kind == K::Verse) {
+        if (t.plucks && p.kind == K::Verse) {
             w.ostinato(p, 0.7f * vel);
         }
-        if (p.kind == K::Break && has(g, {Genre::Breakcore, Genre::Hardcore, Genre::DrumAndBass})) {
+        if (p.kind == K::Break && t.brokenBreak) {
             w.brokenChords(p, 0.6f * vel);
         }
     }

@@ -1,6 +1,7 @@
 #include "music/arrangement.hpp"
 
 #include "dsp/rate.hpp"
+#include "music/forms.hpp"
 #include "music/rng.hpp"
 
 #include <algorithm>
@@ -12,31 +13,16 @@ namespace {
 
 using K = SectionKind;
 
-struct FormStep {
-    K kind;
-    int phrases; // four-bar phrases at the template's own scale
-    float energy;
-};
-
-std::vector<FormStep> formOf(Genre g) {
-    switch (g) {
-    case Genre::Chiptune:
-        return {{K::Intro, 1, 0.35f}, {K::Verse, 3, 0.55f}, {K::Chorus, 3, 0.85f},
-                {K::Verse, 2, 0.6f},  {K::Build, 1, 0.7f},  {K::Chorus, 3, 0.9f},
-                {K::Break, 2, 0.3f},  {K::Chorus, 3, 1.0f}, {K::Outro, 1, 0.35f}};
-    case Genre::Piano:
-        return {{K::Intro, 1, 0.25f},  {K::Verse, 3, 0.45f}, {K::Chorus, 3, 0.8f},
-                {K::Break, 2, 0.3f},   {K::Verse, 2, 0.55f}, {K::Build, 1, 0.7f},
-                {K::Chorus, 3, 0.95f}, {K::Outro, 1, 0.3f}};
-    case Genre::Breakcore:
-        return {{K::Intro, 2, 0.35f}, {K::Verse, 3, 0.6f}, {K::Build, 1, 0.75f},
-                {K::Drop, 4, 0.95f},  {K::Break, 3, 0.3f}, {K::Build, 1, 0.8f},
-                {K::Drop, 5, 1.0f},   {K::Outro, 2, 0.35f}};
-    default:
-        return {{K::Intro, 2, 0.3f}, {K::Verse, 4, 0.5f},  {K::Build, 2, 0.7f},
-                {K::Drop, 4, 0.95f}, {K::Break, 2, 0.25f}, {K::Build, 2, 0.75f},
-                {K::Drop, 4, 1.0f},  {K::Outro, 2, 0.35f}};
+// The song's form: one of its genre's, each section a phrase longer or shorter than the
+// form's own where the song's dice say so.
+std::vector<FormStep> formFor(const std::string& id, Genre g) {
+    Rng r = rngFor(id, "form");
+    const auto& choices = traitsOf(g).forms;
+    std::vector<FormStep> form = songForms()[std::size_t(pick(r, choices))];
+    for (FormStep& f : form) {
+        f.phrases = std::max(1, f.phrases + below(r, 3) - 1);
     }
+    return form;
 }
 
 // Shares `total` phrases among the form's steps in proportion, each getting at least one.
@@ -64,11 +50,6 @@ std::vector<int> scalePhrases(const std::vector<FormStep>& form, int total) {
     return out;
 }
 
-bool usesSevenths(Genre g) {
-    return g == Genre::FutureBass || g == Genre::Piano || g == Genre::Synthwave ||
-           g == Genre::House;
-}
-
 void layOut(Arrangement& a, const std::vector<int>& phrases, const std::vector<FormStep>& form) {
     std::vector<int> seen(8, 0);
     int bar = 0;
@@ -85,7 +66,7 @@ void layOut(Arrangement& a, const std::vector<int>& phrases, const std::vector<F
     a.bars = bar;
     // Fast songs change chord every two bars so the harmony does not rush.
     const int barsPerChord = a.style.bpm >= 185 ? 2 : 1;
-    const bool rich = usesSevenths(a.style.genre);
+    const bool rich = traitsOf(a.style.genre).sevenths;
     const auto chorus = progression(a.style.key, a.style.progression, rich);
     const auto verse = progression(a.style.key, a.style.progression + 1, rich);
     for (const Part& p : a.parts) {
@@ -110,15 +91,14 @@ Arrangement arrange(const std::string& id, const Style& style) {
     a.grid.bpm = style.bpm;
     a.grid.beatOff = 0.3 + 0.01 * below(r, 31);
     a.grid.sixteenths = style.bpm < 250;
-    const auto form = formOf(style.genre);
+    const TraitRange swing = traitsOf(style.genre).swing;
+    a.grid.swing = swing.first + (swing.second - swing.first) * uniform(r);
+    const auto form = formFor(id, style.genre);
     const int phrases =
         std::max(int(form.size()), int(std::lround(style.length / (4 * a.grid.bar()))));
     layOut(a, scalePhrases(form, phrases), form);
     // Songbook genres often lift the last chorus a step up for the finish.
-    const bool lifts = style.genre == Genre::Chiptune || style.genre == Genre::Piano ||
-                       style.genre == Genre::FutureBass || style.genre == Genre::Hardcore ||
-                       style.genre == Genre::Trance;
-    if (lifts && chance(r, 0.6)) {
+    if (traitsOf(style.genre).lifts && chance(r, 0.6)) {
         for (const Part& p : a.parts) {
             if (isPeak(p.kind)) {
                 a.liftFrom = p.firstBar;
@@ -126,7 +106,8 @@ Arrangement arrange(const std::string& id, const Style& style) {
         }
         a.lift = chance(r, 0.5) ? 1 : 2;
     }
-    const double tail = 3.0;
+    // Room for the longest reverb to die away; the file is cut after the music's tail later.
+    const double tail = 6.0;
     a.dur = double(dsp::toSample(a.grid.beatOff + a.bars * a.grid.bar() + tail)) / dsp::kRate;
     return a;
 }

@@ -6,6 +6,7 @@
 #include "music/style.hpp"
 #include "score/score.hpp"
 
+#include <cmath>
 #include <vector>
 
 namespace foundry {
@@ -14,12 +15,16 @@ struct Grid {
     double bpm = 120;
     double beatOff = 0;     // seconds of bar 0, step 0
     bool sixteenths = true; // false at very high tempos: the finest step is an eighth
+    double swing = 0;       // sixteenths by which every off sixteenth falls late
 
     double beat() const { return 60.0 / bpm; }
     double bar() const { return 4 * beat(); }
-    // Time of a position given in sixteenths from the start of a bar.
+    // Time of a position given in sixteenths from the start of a bar; the off sixteenths of
+    // the straight grid are swung, positions between them (triplets) are not.
     double at(int barIndex, double sixteenth) const {
-        return beatOff + (barIndex * 4 + sixteenth / 4.0) * beat();
+        const double whole = std::floor(sixteenth);
+        const bool off = whole == sixteenth && std::fmod(whole, 2.0) != 0;
+        return beatOff + (barIndex * 4 + (sixteenth + (off ? swing : 0)) / 4.0) * beat();
     }
     double length(double sixteenths) const { return sixteenths / 4.0 * beat(); }
 };

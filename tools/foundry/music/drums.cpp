@@ -1,4 +1,4 @@
-// Drum patterns per genre, build-up rolls, fills and crashes.
+// Drum parts: each song's own bars from its genre's, build-up rolls, fills and crashes.
 #include "music/parts.hpp"
 #include "music/rng.hpp"
 
@@ -10,45 +10,8 @@ namespace {
 
 using K = SectionKind;
 
-struct Kit {
-    std::string kick, snare, clap, hat, open; // one character per sixteenth: 'x' hit, 'g' ghost
-};
-
-Kit kitOf(Genre g, int variant) {
-    switch (g) {
-    case Genre::DrumAndBass:
-        return variant % 2 ? Kit{"x.........x.....", "....x.......x...", "", "x.x.x.x.x.x.x.xx",
-                                 ".......g.......g"}
-                           : Kit{"x.x.......x.....", "....x..g.g..x...", "", "x.x.x.x.x.x.x.x.",
-                                 "..............x."};
-    case Genre::Breakcore: {
-        static const Kit chops[] = {
-            {"x.x.......xx....", "....x..x.x..x..x", "", "x.x.x.x.x.x.x.x.", ""},
-            {"x.........x.x...", "....x.x....xx.x.", "", "x.x.x.x.x.x.x.x.", ""},
-            {"x..x..x...x.....", "....x.......x.xx", "", "xxx.xxx.xxx.xxx.", ""},
-            {"xx......x.x.....", "..x.x..x..x.x.x.", "", "x.x.x.x.x.x.x.x.", ""},
-        };
-        return chops[variant % 4];
-    }
-    case Genre::Halftime:
-        return {"x.........x.....", "........x.......", "", "x.x.x.x.x.x.x.x.", ""};
-    case Genre::FutureBass:
-        return {"x.....x...x.....", "", "........x.......", "..x...x...x...x.",
-                variant % 2 ? "..............x." : ""};
-    case Genre::Piano:
-        return {"x.......x.x.....", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""};
-    case Genre::Hardcore:
-        return {"x...x...x...x...", "....x.......x...", "....x.......x...", "..x...x...x...x.", ""};
-    case Genre::Chiptune:
-        return {"x...x...x...x...", "....x.......x...", "", "x.xxx.xxx.xxx.xx", ""};
-    case Genre::Synthwave:
-        return {"x...x...x...x...", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""};
-    case Genre::House:
-        return {"x...x...x...x...", "", "....x.......x...", "x.x.x.x.x.x.x.x.", "..x...x...x...x."};
-    case Genre::Trance:
-        return {"x...x...x...x...", "", "....x.......x...", "xx.xxx.xxx.xxx.x", "..x...x...x...x."};
-    }
-    return {};
+bool hitAt(const std::string& p, std::size_t s) {
+    return s < p.size() && p[s] == 'x';
 }
 
 struct Writer {
@@ -62,8 +25,10 @@ struct Writer {
         addNote(out, a.grid, bar, s, len, 0, vel, v);
     }
 
-    void pattern(int bar, const std::string& p, Voice v, float vel, double len = 1) {
-        for (std::size_t s = 0; s < p.size(); ++s) {
+    // Plays the pattern's first `upTo` sixteenths.
+    void pattern(int bar, const std::string& p, Voice v, float vel, double len = 1,
+                 std::size_t upTo = 16) {
+        for (std::size_t s = 0; s < p.size() && s < upTo; ++s) {
             // Hats lean on the off-beat eighths and go light on the sixteenths between.
             const float lean = v != Voice::HatClosed ? 1.0f
                                : s % 4 == 2          ? 1.0f
@@ -76,78 +41,114 @@ struct Writer {
             }
         }
     }
+
+    // `count` even strokes over the bar's last beat: four sixteenths or six triplets.
+    void roll(int bar, int count, Voice v, float from, float to) {
+        for (int k = 0; k < count; ++k) {
+            const double at = 12 + 4.0 * k / count;
+            hit(bar, at, v, from + (to - from) * k / (count - 1));
+        }
+    }
 };
+
+// What one song's drummer plays: its bars and habits, drawn once from its genre's.
+struct Drummer {
+    DrumBar main, answer; // the answer bar takes every second phrase
+    std::string peakHat;  // "" keeps the bar's own hats in the peaks
+    bool pickup;          // a kick on the last sixteenth before each new phrase
+    bool halfVerse;       // the first verse runs at half time
+    bool tripletFills;
+    bool tripletRolls; // the hats' last beat in triplets at the end of each phrase
+    bool halfFeel;     // the bar's backbeat falls on beat three
+};
+
+Drummer drummerFor(const Arrangement& a, Rng& r) {
+    const GenreTraits& t = traitsOf(a.style.genre);
+    const int n = int(t.bars.size());
+    const int main = below(r, n);
+    const int answer = chance(r, 0.5) ? (main + 1 + below(r, n - 1)) % n : main;
+    static const std::vector<std::string> peakHats = {"", "x.xxx.xxx.xxx.xx", "xxxxxxxxxxxxxxxx",
+                                                      "..x...x...x...x."};
+    Drummer d;
+    d.main = t.bars[std::size_t(main)];
+    d.answer = t.bars[std::size_t(answer)];
+    d.peakHat = t.fourFloor ? pick(r, peakHats) : "";
+    d.pickup = t.fourFloor && chance(r, 0.5);
+    d.halfVerse = t.halfTimeVerse && chance(r, 0.6);
+    d.tripletFills = t.triplets && chance(r, 0.7);
+    d.tripletRolls = t.triplets && chance(r, 0.5);
+    d.halfFeel = !hitAt(d.main.snare, 4) && !hitAt(d.main.clap, 4);
+    return d;
+}
 
 } // namespace
 
 void writeDrums(const Arrangement& a, std::vector<Event>& out) {
     Rng r = rngFor(a.id, "drums");
     Writer w{a, out};
-    const Genre g = a.style.genre;
-    const bool halfFeel = g == Genre::Halftime || g == Genre::FutureBass;
-    // Songs of one genre still differ in their drummer: the peak's hat figure and whether
-    // the kick picks up into each new phrase.
-    const bool fourFloor = g == Genre::Trance || g == Genre::House || g == Genre::Synthwave ||
-                           g == Genre::Hardcore || g == Genre::Chiptune;
-    static const std::vector<std::string> peakHats = {"", "x.xxx.xxx.xxx.xx", "xxxxxxxxxxxxxxxx"};
-    const std::string& peakHat = fourFloor ? pick(r, peakHats) : peakHats[0];
-    const bool pickup = fourFloor && chance(r, 0.5);
+    const GenreTraits& t = traitsOf(a.style.genre);
+    const Drummer d = drummerFor(a, r);
     for (const Part& p : a.parts) {
         for (int b = 0; b < p.bars; ++b) {
             // The outro thins out towards the end of the song.
             const float fade = p.kind == K::Outro ? 1.0f - 0.6f * b / p.bars : 1.0f;
             const float e = (0.55f + 0.45f * p.energy) * fade;
             const int bar = p.firstBar + b;
-            const Kit kit = kitOf(g, g == Genre::Breakcore ? below(r, 4) : b / 4);
+            DrumBar kit = t.breakbeat ? pick(r, t.bars) : (b / 4) % 2 ? d.answer : d.main;
             const bool phraseEnd = b % 4 == 3;
             const bool lastHalf = b >= p.bars / 2;
+            const bool peak = isPeak(p.kind);
+            if (p.kind == K::Verse && p.order == 0 && d.halfVerse) {
+                kit = {"x.........x.....", "........x.......", "", kit.hat, ""};
+            }
             switch (p.kind) {
             case K::Intro:
                 w.pattern(bar, kit.hat, Voice::HatClosed, 0.5f * e);
-                if (lastHalf && g != Genre::Piano) {
+                if (lastHalf && !t.pianoLed) {
                     w.pattern(bar, "x...x...x...x...", Voice::Kick, 0.7f * e);
                 }
                 break;
             case K::Verse:
             case K::Chorus:
             case K::Drop: {
-                const bool peak = isPeak(p.kind);
-                if (g == Genre::Piano && !peak && p.order == 0 && !lastHalf) {
+                if (t.pianoLed && !peak && p.order == 0 && !lastHalf) {
                     w.pattern(bar, "x.x.x.x.x.x.x.x.", Voice::Ride, 0.5f * e);
                     break;
                 }
                 w.pattern(bar, kit.kick, Voice::Kick, e);
-                if (peak && pickup && b % 4 == 3) {
-                    w.hit(bar, 14, Voice::Kick, 0.8f * e);
+                if (peak && d.pickup && phraseEnd) {
+                    w.hit(bar, 15, Voice::Kick, 0.8f * e);
                 }
-                w.pattern(bar, phraseEnd && peak ? kit.snare.substr(0, 12) : kit.snare,
-                          Voice::Snare, 0.9f * e);
+                const bool fill = peak && phraseEnd;
+                w.pattern(bar, kit.snare, Voice::Snare, 0.9f * e, 1, fill ? 12 : 16);
                 w.pattern(bar, kit.clap, Voice::Clap, 0.85f * e);
-                w.pattern(bar,
-                          peak && !peakHat.empty()          ? peakHat
-                          : peak || g == Genre::DrumAndBass ? kit.hat
-                                                            : "..x...x...x...x.",
-                          Voice::HatClosed, 0.55f * e);
+                const std::string& hats = peak && !d.peakHat.empty() ? d.peakHat
+                                          : peak || t.breakbeat || t.halfTimeVerse
+                                              ? kit.hat
+                                              : std::string("..x...x...x...x.");
+                const bool rollHats = d.tripletRolls && b % 4 == 1;
+                w.pattern(bar, hats, Voice::HatClosed, 0.55f * e, 1, rollHats ? 12 : 16);
+                if (rollHats) {
+                    w.roll(bar, 6, Voice::HatClosed, 0.35f * e, 0.6f * e);
+                }
                 if (peak) {
                     w.pattern(bar, kit.open, Voice::HatOpen, 0.5f * e, 2);
                 }
                 if (peak && b % 8 == 0) {
                     w.hit(bar, 0, Voice::Crash, 0.8f * e, 8);
                 }
-                if (peak && phraseEnd) {
-                    // A fill into the next phrase: snares, or toms falling in pitch.
+                if (fill) {
+                    // A fill into the next phrase: toms falling in pitch, or a snare roll.
                     if (b % 8 == 7) {
                         for (int s = 12; s < 16; ++s) {
                             addNote(out, a.grid, bar, s, 1, 50 - 3 * (s - 12), 0.8f * e,
                                     Voice::Tom);
                         }
                     } else {
-                        for (int s = 12; s < 16; ++s) {
-                            w.hit(bar, s, Voice::Snare, (0.5f + 0.1f * (s - 12)) * e);
-                        }
+                        w.roll(bar, d.tripletFills ? 6 : 4, Voice::Snare, 0.5f * e, 0.8f * e);
                     }
                 }
-                if (g == Genre::Piano && peak) {
+                if (t.pianoLed && peak) {
                     w.pattern(bar, "x...x...x...x...", Voice::Ride, 0.4f * e);
                 }
                 break;
@@ -160,13 +161,13 @@ void writeDrums(const Arrangement& a, std::vector<Event>& out) {
                     const float rise = float(0.35 + 0.65 * (b * 16 + s) / (p.bars * 16.0));
                     w.hit(bar, s, Voice::Snare, rise * e);
                 }
-                w.pattern(bar, halfFeel ? "x.......x......." : "x...x...x...x...", Voice::Kick,
+                w.pattern(bar, d.halfFeel ? "x.......x......." : "x...x...x...x...", Voice::Kick,
                           0.85f * e);
                 w.pattern(bar, "..x...x...x...x.", Voice::HatClosed, 0.45f * e);
                 break;
             }
             case K::Break:
-                if (g == Genre::Breakcore || g == Genre::DrumAndBass) {
+                if (t.rideInBreak) {
                     w.pattern(bar, lastHalf ? "x.x.x.x.x.x.x.x." : "x.......x.......", Voice::Ride,
                               0.4f * e);
                 }

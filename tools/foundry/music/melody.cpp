@@ -84,8 +84,9 @@ struct Line {
     int lo, hi;
     int pitch;
 
-    // Lays a motif from `bar`; cadence lands its last note on the tonic.
-    void play(const Motif& m, int bar, Voice v, float vel, bool cadence, double stretch = 1) {
+    // Lays a motif from `bar`; cadence lands its last note on the tonic. A pushed motif
+    // sounds its downbeat a sixteenth early, across the bar line.
+    void play(const Motif& m, int bar, Voice v, float vel, bool cadence, bool push = false) {
         for (std::size_t i = 0; i < m.size(); ++i) {
             const MotifNote& n = m[i];
             const int b = bar + int(n.at) / 16;
@@ -119,8 +120,9 @@ struct Line {
             pitch = p;
             // Notes on the beat lean in; the ones between them sit back a little.
             const float accent = int(n.at) % 4 == 0 ? 1.0f : int(n.at) % 2 == 0 ? 0.88f : 0.8f;
-            addNote(out, a.grid, b, n.at - 16 * (int(n.at) / 16), n.len * stretch, p, vel * accent,
-                    v);
+            const double early = push && i == 0 && n.at == 0 ? 1 : 0;
+            addNote(out, a.grid, b, n.at - 16 * (int(n.at) / 16) - early, n.len + early, p,
+                    vel * accent, v);
         }
     }
 };
@@ -147,8 +149,7 @@ void writeMelodies(const Arrangement& a, std::vector<Event>& out) {
     const Genre g = a.style.genre;
     const double pace = std::clamp(150.0 / a.style.bpm, 0.5, 1.15);
     const bool fine = a.style.bpm < 170 && a.grid.sixteenths;
-    const bool legato =
-        g == Genre::Piano || g == Genre::FutureBass || g == Genre::Synthwave || chance(r, 0.4);
+    const bool legato = traitsOf(g).legato || chance(r, 0.4);
     const double hookDensity = (0.5 + 0.2 * uniform(r)) * pace;
     const double verseDensity = (0.3 + 0.15 * uniform(r)) * pace;
     const Motif hook = makeMotif(r, hookDensity, fine, legato, false);
@@ -156,6 +157,7 @@ void writeMelodies(const Arrangement& a, std::vector<Event>& out) {
     const Motif hookEnd = makeMotif(r, hookDensity * 0.7, fine, legato, true);
     const Motif verse = makeMotif(r, verseDensity, fine, legato, false);
     const Motif verseEnd = makeMotif(r, verseDensity * 0.8, fine, legato, true);
+    const bool pushes = chance(r, 0.5); // the hook anticipates its bar lines
 
     Line lead{a, out, 67, 86, 76};
     Line counter{a, out, 55, 69, 62};
@@ -173,7 +175,7 @@ void writeMelodies(const Arrangement& a, std::vector<Event>& out) {
                 lead.lo = 69;
                 lead.hi = 88;
                 const Motif& m = last ? hookEnd : cell == 2 ? hookAnswer : hook;
-                lead.play(m, bar, Voice::Lead, vel, last);
+                lead.play(m, bar, Voice::Lead, vel, last, pushes && b > 0 && cell % 2 == 1);
             } else if (p.kind == K::Verse) {
                 lead.lo = 64;
                 lead.hi = 81;

@@ -7,29 +7,7 @@
 namespace foundry {
 
 std::string genreName(Genre g) {
-    switch (g) {
-    case Genre::Trance:
-        return "trance";
-    case Genre::DrumAndBass:
-        return "drum and bass";
-    case Genre::Hardcore:
-        return "hardcore";
-    case Genre::FutureBass:
-        return "future bass";
-    case Genre::Chiptune:
-        return "chiptune";
-    case Genre::Breakcore:
-        return "breakcore";
-    case Genre::Piano:
-        return "piano";
-    case Genre::House:
-        return "house";
-    case Genre::Synthwave:
-        return "synthwave";
-    case Genre::Halftime:
-        return "halftime";
-    }
-    return "?";
+    return traitsOf(g).name;
 }
 
 namespace {
@@ -119,11 +97,8 @@ const std::map<std::string, Pick>& picks() {
 
 Style derived(const SongPlan& plan) {
     Rng r = rngFor(plan.id, "style");
-    static const std::vector<Genre> genres = {
-        G::Trance,    G::DrumAndBass, G::Hardcore, G::FutureBass, G::Chiptune,
-        G::Breakcore, G::Piano,       G::House,    G::Synthwave,  G::Halftime};
     Style s;
-    s.genre = pick(r, genres);
+    s.genre = pick(r, allGenres());
     s.bpm = 110 + 10 * plan.pack + 4 * plan.index + below(r, 20);
     s.key = {below(r, 12), chance(r, 0.6)};
     s.length = 100 + below(r, 30);
@@ -145,6 +120,14 @@ Style styleFor(const SongPlan& plan) {
     Rng r = rngFor(plan.id, "progression");
     s.progression = below(r, progressionCount(s.key.minor));
     return s;
+}
+
+std::vector<std::string> handPickedStyleIds() {
+    std::vector<std::string> ids;
+    for (const auto& [id, pick] : picks()) {
+        ids.push_back(id);
+    }
+    return ids;
 }
 
 } // namespace foundry

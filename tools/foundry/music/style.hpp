@@ -1,25 +1,14 @@
 // Each song's musical identity: genre, tempo, key, progression and length.
 #pragma once
 
+#include "music/genre_traits.hpp"
 #include "music/harmony.hpp"
 #include "plan/plan.hpp"
 
 #include <string>
+#include <vector>
 
 namespace foundry {
-
-enum class Genre {
-    Trance,
-    DrumAndBass,
-    Hardcore,
-    FutureBass,
-    Chiptune,
-    Breakcore,
-    Piano,
-    House,
-    Synthwave,
-    Halftime,
-};
 
 std::string genreName(Genre g);
 
@@ -34,5 +23,8 @@ struct Style {
 // The catalogue's songs have hand-picked styles; any other plan gets one from its pack,
 // position and id, so test plans compose too.
 Style styleFor(const SongPlan& plan);
+
+// The ids of the songs with hand-picked styles, in id order.
+std::vector<std::string> handPickedStyleIds();
 
 } // namespace foundry

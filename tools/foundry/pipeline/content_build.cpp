@@ -7,6 +7,7 @@
 #include "encode/mp3.hpp"
 #include "pipeline/parallel.hpp"
 #include "render/mixdown.hpp"
+#include "render/tail_trim.hpp"
 
 #include <fstream>
 #include <stdexcept>
@@ -14,13 +15,6 @@
 namespace foundry {
 
 namespace {
-
-constexpr int kSongKbps = 80; // keeps a 140 s song near 1.4 MB
-constexpr int kLoopKbps = 64;
-// LAME's fast setting for the songs keeps the build inside its time budget; the short
-// loops take the default.
-constexpr int kSongQuality = 7;
-constexpr int kLoopQuality = 5;
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
@@ -43,18 +37,18 @@ void buildContent(const std::filesystem::path& out, int jobs) {
     const int total = int(plans.size() + loops.size());
     parallelFor(total, jobs, [&](int i) {
         if (i < int(plans.size())) {
-            const Song song = composeSong(plans[std::size_t(i)]);
-            const auto pcm = renderSong(song, {});
-            writeFile(out / "audio" / (song.score.id + ".mp3"),
-                      encodeMp3(pcm, kSongKbps, kSongQuality));
+            Song song = composeSong(plans[std::size_t(i)]);
+            auto pcm = renderSong(song, {});
+            // The chart book reads the trimmed length: it is the catalogue's and the file's.
+            trimTail(pcm, song.score);
+            writeFile(out / "audio" / (song.score.id + ".mp3"), encodeMp3(pcm, kSongMp3));
             scores[std::size_t(i)] = song.score;
             return;
         }
         const LoopPlan& loop = loops[std::size_t(i) - plans.size()];
         const Song song = composeLoop(loop);
         const auto pcm = renderSong(song, {true, kLoopLoudness, true});
-        writeFile(out / "end" / (loop.name + ".mp3"),
-                  encodeMp3(pcm, kLoopKbps, kLoopQuality, true));
+        writeFile(out / "end" / (loop.name + ".mp3"), encodeMp3(pcm, kLoopMp3, true));
     });
     // Charts need every song's score: their levels are set pack by pack.
     writeCatalogs(plans, scores, makeAllCharts(plans, scores, jobs), out);

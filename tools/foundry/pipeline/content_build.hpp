@@ -2,9 +2,16 @@
 // samples and icons, then the stamp.
 #pragma once
 
+#include "encode/mp3.hpp"
+
 #include <filesystem>
 
 namespace foundry {
+
+// LAME's good-quality search (-q 2) in VBR: songs at -V 4.5 (about 130-170 kbit/s), the calmer
+// result loops a little smaller.
+inline constexpr Mp3Settings kSongMp3{4.5f, 2};
+inline constexpr Mp3Settings kLoopMp3{5, 2};
 
 void buildContent(const std::filesystem::path& out, int jobs);
 

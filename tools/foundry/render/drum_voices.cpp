@@ -40,7 +40,7 @@ Sound kick(const Event& e, const DrumTone& d, Noise& nz) {
     Osc o;
     const float norm = std::tanh(d.kickDrive);
     for (int i = 0; i < n; ++i) {
-        const float click = i < 130 ? step(nz) * 0.25f * (1 - i / 130.0f) : 0.0f;
+        const float click = i < 130 ? step(nz) * d.kickClick * (1 - i / 130.0f) : 0.0f;
         const float s = std::tanh(d.kickDrive * step(o, Wave::Sine, f[i] / kRate)) / norm;
         x[i] = (s + click) * g[i];
     }
@@ -52,12 +52,12 @@ Sound snare(const Event& e, const DrumTone& d, Noise& nz) {
     exponentialTo(noiseAmp, d.snareDecay, 0.0001);
     Automation pitch = startAt(230 * d.snareTone);
     exponentialTo(pitch, 0.08, 150 * d.snareTone);
-    Automation toneAmp = startAt(e.vel * 0.55);
+    Automation toneAmp = startAt(e.vel * d.snareBody);
     exponentialTo(toneAmp, 0.11, 0.0001);
     const int n = samplesFor(d.snareDecay + 0.02);
     const auto gn = envelope(noiseAmp, n), f = envelope(pitch, n), gt = envelope(toneAmp, n);
     Svf bp, hp;
-    tune(bp, 1900, 0.85f);
+    tune(bp, d.snareBand, 0.85f);
     tune(hp, 450, 1);
     Osc o;
     std::vector<float> x(n);
@@ -69,18 +69,18 @@ Sound snare(const Event& e, const DrumTone& d, Noise& nz) {
     return mono(std::move(x));
 }
 
-Sound clap(const Event& e, Noise& nz) {
+Sound clap(const Event& e, const DrumTone& d, Noise& nz) {
     Automation amp = startAt(e.vel);
     for (double at : {0.0, 0.011, 0.022}) {
         set(amp, at, e.vel);
         exponentialTo(amp, at + 0.009, e.vel * 0.08);
     }
     set(amp, 0.031, e.vel * 0.7);
-    exponentialTo(amp, 0.22, 0.0001);
-    const int n = samplesFor(0.24);
+    exponentialTo(amp, d.clapDecay, 0.0001);
+    const int n = samplesFor(d.clapDecay + 0.02);
     const auto g = envelope(amp, n);
     Svf bp;
-    tune(bp, 1150, 1.4f);
+    tune(bp, d.clapBand, 1.4f);
     std::vector<float> x(n);
     for (int i = 0; i < n; ++i) {
         x[i] = 2.2f * step(bp, FilterMode::Bandpass, step(nz)) * g[i];
@@ -88,21 +88,25 @@ Sound clap(const Event& e, Noise& nz) {
     return mono(std::move(x));
 }
 
-// Hats, ride and crash: noise and metal through a high-pass, each with its own ring.
+// Hats, ride and crash: noise and metal through a high-pass, each with its own ring. The
+// noise of each side is its own, so cymbals sound wide while their metal stays centred.
 Sound cymbal(const Event& e, Noise& nz, float cutoff, float decay, float metalMix, float pitch) {
     Automation amp = startAt(e.vel);
     exponentialTo(amp, decay, 0.0001);
     const int n = samplesFor(decay + 0.02);
     const auto g = envelope(amp, n);
-    Svf hp;
-    tune(hp, cutoff, 0.8f);
+    Svf hl, hr;
+    tune(hl, cutoff, 0.8f);
+    tune(hr, cutoff, 0.8f);
     std::array<Osc, 6> osc{};
-    std::vector<float> x(n);
+    Noise other{nz.state ^ 0x68e31da4u};
+    Sound s{std::vector<float>(n), std::vector<float>(n)};
     for (int i = 0; i < n; ++i) {
-        const float src = step(nz) * (1 - metalMix) + metal(osc, pitch) * metalMix;
-        x[i] = step(hp, FilterMode::Highpass, src) * g[i];
+        const float m = metal(osc, pitch) * metalMix;
+        s.l[i] = step(hl, FilterMode::Highpass, step(nz) * (1 - metalMix) + m) * g[i];
+        s.r[i] = step(hr, FilterMode::Highpass, step(other) * (1 - metalMix) + m) * g[i];
     }
-    return mono(std::move(x));
+    return s;
 }
 
 Sound tom(const Event& e, Noise& nz) {
@@ -173,15 +177,16 @@ Sound drumSound(const Event& e, const Palette& p, std::uint32_t seed) {
     case Voice::Snare:
         return snare(e, d, nz);
     case Voice::Clap:
-        return clap(e, nz);
+        return clap(e, d, nz);
     case Voice::HatClosed:
-        return cymbal(e, nz, 8200, d.hatDecay, 0.35f, 1.6f);
+        return cymbal(e, nz, d.hatCutoff, d.hatDecay, d.hatMetal, d.cymbalPitch);
     case Voice::HatOpen:
-        return cymbal(e, nz, 6200, 0.22f, 0.35f, 1.6f);
+        return cymbal(e, nz, d.hatCutoff * 0.75f, 0.12f + 2 * d.hatDecay, d.hatMetal,
+                      d.cymbalPitch);
     case Voice::Ride:
-        return cymbal(e, nz, 5200, 0.9f, 0.6f, 2.2f);
+        return cymbal(e, nz, 5200, 0.9f, 0.6f, 1.4f * d.cymbalPitch);
     case Voice::Crash:
-        return cymbal(e, nz, 3400, 1.6f, 0.3f, 1.3f);
+        return cymbal(e, nz, 3400, 1.6f, 0.3f, 0.8f * d.cymbalPitch);
     case Voice::Tom:
         return tom(e, nz);
     default:

@@ -5,6 +5,7 @@
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
 #include "dsp/reverb.hpp"
+#include "dsp/stereo_effects.hpp"
 #include "music/rng.hpp"
 #include "render/voices.hpp"
 
@@ -18,45 +19,48 @@ namespace {
 
 struct Route {
     float gain;
-    float pan;  // -1 left .. 1 right
-    float send; // into the reverb
-    float duck; // how much the kick's sidechain pumps it
+    float pan;         // -1 left .. 1 right
+    float send;        // into the reverb
+    float duck;        // how much the kick's sidechain pumps it
+    float echo = 0;    // share of the song's echo send
+    bool wide = false; // through the chorus and the width control
 };
 
-Route routeOf(Voice v, int midi) {
+// Kick, snare, bass and lead hold the centre; the song's palette places the rest.
+Route routeOf(Voice v, int midi, const Palette& p) {
     switch (v) {
     case Voice::Kick:
-        return {0.95f, 0, 0, 0};
+        return {0.62f, 0, 0, 0};
     case Voice::Snare:
-        return {0.5f, 0.05f, 0.25f, 0};
+        return {0.5f, 0, 0.25f, 0};
     case Voice::Clap:
         return {0.45f, -0.05f, 0.3f, 0};
     case Voice::HatClosed:
-        return {0.2f, 0.3f, 0.05f, 0};
+        return {0.3f, p.hatPan, 0.05f, 0};
     case Voice::HatOpen:
-        return {0.16f, 0.3f, 0.1f, 0.3f};
+        return {0.22f, p.hatPan, 0.1f, 0.3f};
     case Voice::Ride:
-        return {0.12f, -0.35f, 0.15f, 0};
+        return {0.13f, -p.hatPan, 0.15f, 0};
     case Voice::Crash:
-        return {0.22f, -0.2f, 0.6f, 0};
+        return {0.22f, -0.5f * p.hatPan, 0.6f, 0};
     case Voice::Tom:
         return {0.45f, float(midi - 45) / 12.0f, 0.2f, 0};
     case Voice::Bass:
-        return {0.5f, 0, 0, 1};
+        return {0.28f, 0, 0, 1};
     case Voice::Lead:
-        return {0.3f, 0, 0.3f, 0.25f};
+        return {0.36f * p.leadGain, 0, 0.3f, 0.25f, 1};
     case Voice::Counter:
-        return {0.2f, -0.3f, 0.35f, 0.5f};
+        return {0.22f, p.counterPan, 0.35f, 0.5f, 0.5f};
     case Voice::Arp:
-        return {0.11f, midi % 2 ? 0.45f : -0.45f, 0.35f, 0.7f};
+        return {0.13f, midi % 2 ? p.arpPan : -p.arpPan, 0.35f, 0.7f, 1};
     case Voice::Pluck:
-        return {0.16f, 0.35f, 0.35f, 0.6f};
+        return {0.18f, p.pluckPan, 0.35f, 0.6f, 1};
     case Voice::Piano:
-        return {0.26f, -0.1f, 0.3f, 0.3f};
+        return {0.26f, p.pianoPan, 0.3f, 0.3f, 0.3f};
     case Voice::Pad:
-        return {0.085f, 0, 0.5f, 1};
+        return {0.1f, 0, 0.5f, 1, 0, true};
     case Voice::Chord:
-        return {0.09f, 0, 0.35f, 1};
+        return {0.1f, 0, 0.35f, 1, 0, true};
     case Voice::Fx:
         return {0.22f, 0, 0.5f, 0};
     }
@@ -64,14 +68,15 @@ Route routeOf(Voice v, int midi) {
 }
 
 struct Buses {
-    Stereo plain, ducked;
-    std::vector<float> send;
+    Stereo plain, ducked, wide; // the wide bus is pumped too
+    std::vector<float> send, echo;
 };
 
 void place(Buses& b, const Sound& s, const Route& r, long at, bool wrap) {
     const long n = long(b.plain.l.size());
     const float gl = r.gain * std::cos(float((r.pan + 1) * kPi / 4)) * 1.4142f;
     const float gr = r.gain * std::sin(float((r.pan + 1) * kPi / 4)) * 1.4142f;
+    Stereo& pumped = r.wide ? b.wide : b.ducked;
     for (long i = 0; i < long(s.l.size()); ++i) {
         long k = at + i;
         if (k >= n) {
@@ -83,9 +88,10 @@ void place(Buses& b, const Sound& s, const Route& r, long at, bool wrap) {
         const float l = s.l[i] * gl, rr = s.r[i] * gr;
         b.plain.l[k] += l * (1 - r.duck);
         b.plain.r[k] += rr * (1 - r.duck);
-        b.ducked.l[k] += l * r.duck;
-        b.ducked.r[k] += rr * r.duck;
+        pumped.l[k] += l * r.duck;
+        pumped.r[k] += rr * r.duck;
         b.send[k] += (l + rr) * 0.5f * r.send;
+        b.echo[k] += (l + rr) * 0.5f * r.echo;
     }
 }
 
@@ -129,6 +135,23 @@ template <class F> void acrossSeam(Stereo& x, F f) {
     x.r.assign(twice.r.begin() + long(n), twice.r.end());
 }
 
+// A send effect's stereo return; a loop's return is computed as if the file had already
+// played once, so the tails of its end ring on into its start.
+template <class F> Stereo returnOf(const std::vector<float>& send, bool loop, F effect) {
+    const std::size_t n = send.size();
+    if (!loop) {
+        Stereo out = silence(n);
+        effect(send, out);
+        return out;
+    }
+    std::vector<float> twice = send;
+    twice.insert(twice.end(), send.begin(), send.end());
+    Stereo out2 = silence(2 * n);
+    effect(twice, out2);
+    return {std::vector<float>(out2.l.begin() + long(n), out2.l.end()),
+            std::vector<float>(out2.r.begin() + long(n), out2.r.end())};
+}
+
 // First-order high-pass at 20 Hz: no offset or subsonic drift reaches the limiter.
 void removeDc(Stereo& s) {
     const float a = 1.0f - float(2 * kPi * 20.0 / kRate);
@@ -145,10 +168,8 @@ void removeDc(Stereo& s) {
 
 // Club genres open their intro from behind a low-pass that rises to fully open by its end.
 void openIntro(Stereo& x, const Arrangement& a, const Score& s) {
-    const Genre g = a.style.genre;
-    const bool club = g == Genre::Trance || g == Genre::House || g == Genre::Synthwave ||
-                      g == Genre::FutureBass || g == Genre::Hardcore;
-    if (!club || s.sections.empty() || s.sections.front().kind != SectionKind::Intro) {
+    if (!traitsOf(a.style.genre).clubIntro || s.sections.empty() ||
+        s.sections.front().kind != SectionKind::Intro) {
         return;
     }
     const double end = s.sections.front().t1;
@@ -191,42 +212,46 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     const Score& s = song.score;
     const Palette p = paletteFor(song.arrangement);
     const std::size_t n = std::size_t(toSample(s.dur));
-    Buses b{silence(n), silence(n), std::vector<float>(n, 0.0f)};
+    Buses b{silence(n), silence(n), silence(n), std::vector<float>(n, 0.0f),
+            std::vector<float>(n, 0.0f)};
     const std::uint64_t songSeed = hashOf(s.id);
     for (std::size_t i = 0; i < s.events.size(); ++i) {
         const Event& e = s.events[i];
         const auto seed = std::uint32_t(songSeed ^ (songSeed >> 32) ^ (i * 2654435761u));
-        Route r = routeOf(e.voice, e.midi);
-        if (e.voice == Voice::Lead) {
-            r.gain *= p.leadGain;
-        }
-        place(b, soundOf(e, p, seed), r, toSample(e.t), o.loop);
+        place(b, soundOf(e, p, seed), routeOf(e.voice, e.midi, p), toSample(e.t), o.loop);
     }
     if (!o.master) {
         for (std::size_t i = 0; i < n; ++i) {
-            b.plain.l[i] += b.ducked.l[i];
-            b.plain.r[i] += b.ducked.r[i];
+            b.plain.l[i] += b.ducked.l[i] + b.wide.l[i];
+            b.plain.r[i] += b.ducked.r[i] + b.wide.r[i];
         }
         return b.plain;
     }
-    // The room: wet signal joins the pumped bus so the reverb breathes with the kick.
-    Stereo wet = silence(n);
-    if (o.loop) {
-        std::vector<float> twice = b.send;
-        twice.insert(twice.end(), b.send.begin(), b.send.end());
-        Stereo w2 = silence(2 * n);
-        addReverb(p.reverb, twice, w2.l, w2.r);
-        wet.l.assign(w2.l.begin() + long(n), w2.l.end());
-        wet.r.assign(w2.r.begin() + long(n), w2.r.end());
-    } else {
-        addReverb(p.reverb, b.send, wet.l, wet.r);
-    }
+    const auto run = [&](Stereo& x, auto f) { o.loop ? acrossSeam(x, f) : f(x); };
+    run(b.wide, [&](Stereo& x) { chorus(x, p.chorusMs); });
+    widen(b.wide, p.width);
+    // The room and the echo join the pumped buses so they breathe with the kick.
+    const Stereo wet = returnOf(b.send, o.loop, [&](const std::vector<float>& in, Stereo& out) {
+        addReverb(p.reverb, in, out.l, out.r);
+    });
+    const double echoTime = p.delayBeats * 60.0 / s.bpm;
+    const float echoLevel = p.delaySend;
+    const Stereo echo = returnOf(b.echo, o.loop, [&](const std::vector<float>& in, Stereo& out) {
+        addEcho(in, echoTime, p.delayFeedback, out);
+    });
     const auto duck = sidechain(s, p.sidechain, n, o.loop);
     Stereo out = silence(n);
     for (std::size_t i = 0; i < n; ++i) {
-        out.l[i] = b.plain.l[i] + (b.ducked.l[i] + wet.l[i] * p.reverbReturn) * duck[i];
-        out.r[i] = b.plain.r[i] + (b.ducked.r[i] + wet.r[i] * p.reverbReturn) * duck[i];
+        const float pl = b.ducked.l[i] + b.wide.l[i] + wet.l[i] * p.reverbReturn;
+        const float pr = b.ducked.r[i] + b.wide.r[i] + wet.r[i] * p.reverbReturn;
+        out.l[i] = b.plain.l[i] + echo.l[i] * echoLevel + pl * duck[i];
+        out.r[i] = b.plain.r[i] + echo.r[i] * echoLevel + pr * duck[i];
     }
+    // Lows stay in the middle, where every playback system reproduces them alike; above
+    // them the whole mix opens a little wider.
+    run(out, [](Stereo& x) { monoBelow(x, 150); });
+    widen(out, p.mixWidth);
+    saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
     master(out, o.loudness, o.loop);
     return out;

@@ -10,7 +10,9 @@ namespace foundry {
 
 inline constexpr double kSongLoudness = -14.0; // LUFS, every song
 inline constexpr double kLoopLoudness = -17.0; // LUFS, the calmer result loops
-inline constexpr float kCeiling = 0.84f;       // -1.5 dBFS: room for the encoder's overshoot
+// -2.2 dBFS: room for the encoder's overshoot, which grows with bright, wide mixes (up to
+// about 1.5 dB in these songs).
+inline constexpr float kCeiling = 0.776f;
 
 struct MixOptions {
     bool loop = false; // tails wrap round to the start: the file loops seamlessly

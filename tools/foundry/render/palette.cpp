@@ -4,106 +4,83 @@
 
 namespace foundry {
 
+namespace {
+
+float within(Rng& r, TraitRange range) {
+    return range.first + (range.second - range.first) * float(uniform(r));
+}
+
+float between(Rng& r, float lo, float hi) {
+    return within(r, {lo, hi});
+}
+
+// A side drawn at random, at a distance from the centre drawn from [lo, hi].
+float side(Rng& r, float lo, float hi) {
+    return (chance(r, 0.5) ? -1.0f : 1.0f) * between(r, lo, hi);
+}
+
+DrumTone kitFor(const GenreTraits& t, Rng& r) {
+    DrumTone d;
+    d.kickStart = within(r, t.kickPitch);
+    d.kickEnd = between(r, 40, 56);
+    d.kickSweep = between(r, 0.05f, 0.13f);
+    d.kickDecay = within(r, t.kickDecay);
+    d.kickDrive = within(r, t.kickDrive);
+    d.kickClick = between(r, 0.1f, 0.45f);
+    d.snareTone = within(r, t.snareTone);
+    d.snareDecay = within(r, t.snareDecay);
+    d.snareBand = between(r, 1300, 3200);
+    d.snareBody = between(r, 0.3f, 0.8f);
+    d.clapBand = between(r, 850, 1700);
+    d.clapDecay = between(r, 0.14f, 0.3f);
+    d.hatDecay = within(r, t.hatDecay);
+    d.hatCutoff = between(r, 6500, 10000);
+    d.hatMetal = between(r, 0.15f, 0.6f);
+    d.cymbalPitch = between(r, 1.25f, 1.95f);
+    return d;
+}
+
+} // namespace
+
 Palette paletteFor(const Arrangement& a) {
     Rng r = rngFor(a.id, "palette");
+    const GenreTraits& t = traitsOf(a.style.genre);
     Palette p;
-    p.leadCutoff = float(3000 + 4000 * uniform(r));
-    p.detuneCents = float(9 + 14 * uniform(r));
-    p.reverb.size = float(0.8 + 0.7 * uniform(r));
-    p.reverb.decay = float(1.6 + 1.6 * uniform(r));
-    p.reverb.damping = float(4500 + 4000 * uniform(r));
+    p.lead = pick(r, t.leads);
+    p.counter = pick(r, t.counters);
+    p.chord = pick(r, t.chords);
+    p.arp = t.arp;
+    p.bass = pick(r, t.basses);
+    p.leadCutoff = between(r, 3000, 7000);
+    p.detuneCents = between(r, 9, 23);
+    p.leadVoices = 3 + 2 * below(r, 3);
+    p.leadVibrato = between(r, 4, 20);
+    p.leadAttack = between(r, 0.003f, 0.025f);
+    p.bassDrive = between(r, 0, 2.5f);
+    p.bassBright = between(r, 0.7f, 1.5f);
+    p.padVoices = 3 + below(r, 3);
+    p.padCutoff = between(r, 1300, 2900);
+    p.drums = kitFor(t, r);
+    p.reverb.size = between(r, 0.6f, 1.5f);
+    p.reverb.decay = within(r, t.reverbDecay);
+    p.reverb.damping = between(r, 3500, 8500);
+    p.reverb.predelay = between(r, 0.005f, 0.04f);
+    p.reverbReturn = between(r, 0.3f, 0.55f);
+    p.sidechain = within(r, t.sidechain);
     p.wobbleRate = float(a.style.bpm / 60.0 * (chance(r, 0.5) ? 2 : 1));
-    auto& d = p.drums;
-    switch (a.style.genre) {
-    case Genre::Trance:
-        p.lead = pick(r, std::vector{Tone::Supersaw, Tone::Supersaw, Tone::Saw});
-        p.chord = Tone::Supersaw;
-        p.bass = BassTone::Saw;
-        p.counter = Tone::Soft;
-        p.sidechain = 0.7f;
-        break;
-    case Genre::House:
-        p.lead = pick(r, std::vector{Tone::Saw, Tone::Pluck, Tone::Square});
-        p.chord = Tone::Piano;
-        p.bass = pick(r, std::vector{BassTone::Sub, BassTone::Saw});
-        p.sidechain = 0.5f;
-        d.kickDecay = 0.3f;
-        break;
-    case Genre::Hardcore:
-        p.lead = Tone::Supersaw;
-        p.chord = Tone::Piano;
-        p.bass = BassTone::Saw;
-        p.sidechain = 0.6f;
-        d.kickStart = 220;
-        d.kickEnd = 52;
-        d.kickSweep = 0.07f;
-        d.kickDecay = 0.42f;
-        d.kickDrive = 4;
-        break;
-    case Genre::DrumAndBass:
-        p.lead = pick(r, std::vector{Tone::Saw, Tone::Bell, Tone::Square});
-        p.bass = BassTone::Reese;
-        p.counter = Tone::Bell;
-        d.kickDecay = 0.26f;
-        d.kickStart = 190;
-        d.snareTone = 1.25f;
-        d.snareDecay = 0.22f;
-        break;
-    case Genre::FutureBass:
-        p.lead = pick(r, std::vector{Tone::Square, Tone::Bell, Tone::Supersaw});
-        p.chord = Tone::Supersaw;
-        p.bass = BassTone::Sub;
-        p.sidechain = 0.85f;
-        p.counter = Tone::Soft;
-        d.snareDecay = 0.28f;
-        break;
-    case Genre::Chiptune:
-        p.lead = Tone::Square;
-        p.arp = Tone::Square;
-        p.chord = Tone::Square;
-        p.counter = Tone::Square;
-        p.bass = BassTone::Square;
-        p.reverb.decay = 1.2f;
-        d.kickStart = 260;
-        d.kickSweep = 0.05f;
-        d.kickDecay = 0.16f;
-        d.snareDecay = 0.12f;
-        d.hatDecay = 0.03f;
-        break;
-    case Genre::Breakcore:
-        p.lead = pick(r, std::vector{Tone::Piano, Tone::Bell, Tone::Saw});
-        p.bass = BassTone::Sub;
-        p.counter = Tone::Bell;
-        d.kickDecay = 0.22f;
-        d.kickDrive = 2.5f;
-        d.snareTone = 1.4f;
-        d.snareDecay = 0.16f;
-        break;
-    case Genre::Piano:
-        p.lead = pick(r, std::vector{Tone::Piano, Tone::Bell, Tone::Soft});
-        p.counter = Tone::Soft;
-        p.bass = BassTone::Sub;
-        p.reverb.decay = 2.8f;
-        d.kickDecay = 0.28f;
-        break;
-    case Genre::Synthwave:
-        p.lead = pick(r, std::vector{Tone::Saw, Tone::Square, Tone::Supersaw});
-        p.chord = Tone::Supersaw;
-        p.bass = BassTone::Saw;
-        p.sidechain = 0.45f;
-        d.snareDecay = 0.3f;
-        p.reverb.decay = 3.0f;
-        break;
-    case Genre::Halftime:
-        p.lead = pick(r, std::vector{Tone::Saw, Tone::Bell});
-        p.bass = BassTone::Wobble;
-        p.counter = Tone::Soft;
-        d.kickDecay = 0.4f;
-        d.kickDrive = 2;
-        d.snareTone = 0.9f;
-        d.snareDecay = 0.3f;
-        break;
-    }
+    static const std::vector<float> echoes = {0.375f, 0.5f, 0.75f, 1.0f, 1.5f};
+    p.delayBeats = pick(r, echoes);
+    p.delayFeedback = between(r, 0.2f, 0.5f);
+    p.delaySend = between(r, 0.06f, 0.28f);
+    p.chorusMs = between(r, 1.5f, 4.5f);
+    p.width = between(r, 1.5f, 2.2f);
+    p.mixWidth = between(r, 1.15f, 1.45f);
+    p.saturation = within(r, t.saturation);
+    p.counterPan = side(r, 0.2f, 0.5f);
+    p.pluckPan = -p.counterPan * between(r, 0.6f, 1.2f);
+    p.arpPan = between(r, 0.3f, 0.7f);
+    p.pianoPan = side(r, 0.05f, 0.3f);
+    p.hatPan = side(r, 0.15f, 0.4f);
     p.leadGain = p.lead == Tone::Supersaw ? 0.75f : p.lead == Tone::Piano ? 1.3f : 1.0f;
     return p;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 
 namespace foundry {
 
@@ -139,12 +140,29 @@ Sound bell(float f, double vel, double dur) {
     return {x, x};
 }
 
-// Karplus-Strong: a noise burst circulating in a damped delay line of one period.
+// Coefficient of the first-order all-pass (c + z^-1) / (1 + c z^-1) whose phase delay at
+// w radians per sample is d samples: found by bisection, since the delay falls as c rises.
+float allpassFor(double d, double w) {
+    double lo = -0.999, hi = 0.999;
+    for (int i = 0; i < 40; ++i) {
+        const double c = 0.5 * (lo + hi);
+        const std::complex<double> z = std::polar(1.0, -w);
+        const double delay = -std::arg((c + z) / (1.0 + c * z)) / w;
+        (delay > d ? lo : hi) = c;
+    }
+    return float(0.5 * (lo + hi));
+}
+
+// Karplus-Strong: a noise burst circulating in a damped delay line of one period. The loop's
+// two-point average delays it half a sample; a tuned all-pass takes up the fraction the
+// whole-sample line cannot, so the string sounds at its note, not up to half a tone flat.
 Sound pluck(float f, double vel, double dur, Noise& nz) {
     const double ring = std::min(dur, 0.6) + 0.25;
     const int n = samplesFor(ring);
-    const int period = std::max(2, int(std::lround(kRate / f)));
-    std::vector<float> line(static_cast<std::size_t>(period));
+    const double loop = kRate / double(f) - 0.5;
+    const int whole = std::max(2, int(std::floor(loop - 0.1)));
+    const float c = allpassFor(loop - whole, 2 * kPi * f / kRate);
+    std::vector<float> line(static_cast<std::size_t>(whole));
     OnePole shape{0, 0.6f};
     for (auto& v : line) {
         v = step(shape, step(nz));
@@ -155,11 +173,14 @@ Sound pluck(float f, double vel, double dur, Noise& nz) {
     const auto g = envelope(amp, n);
     std::vector<float> x(n);
     std::size_t at = 0;
-    float prev = 0;
+    float prev = 0, apIn = 0, apOut = 0;
     for (int i = 0; i < n; ++i) {
         const float cur = line[at];
-        line[at] = 0.996f * 0.5f * (cur + prev);
+        const float avg = 0.996f * 0.5f * (cur + prev);
         prev = cur;
+        apOut = c * avg + apIn - c * apOut;
+        apIn = avg;
+        line[at] = apOut;
         at = (at + 1) % line.size();
         x[i] = cur * g[i] * 1.8f;
     }
@@ -185,26 +206,29 @@ Sound toneOf(Tone t, const Event& e, const Palette& p, float f, Noise& nz, bool 
     switch (t) {
     case Tone::Supersaw: {
         const double rel = shortNote ? 0.08 : 0.18;
-        const auto amp = noteShape(vel, dur, 0.006, shortNote ? 0.3 : 0.75, rel);
+        const auto amp = noteShape(vel, dur, p.leadAttack, shortNote ? 0.3 : 0.75, rel);
         const auto cut =
             sweep(p.leadCutoff * 1.4, 0.05, p.leadCutoff, dur + rel, p.leadCutoff * 0.5);
-        return stackTone({5, Wave::Saw, p.detuneCents * 2, 0.8f, shortNote ? 0.0f : 12.0f}, f, amp,
-                         cut, 0.8f, dur + rel, nz);
+        return stackTone(
+            {p.leadVoices, Wave::Saw, p.detuneCents * 2, 0.8f, shortNote ? 0.0f : p.leadVibrato}, f,
+            amp, cut, 0.8f, dur + rel, nz);
     }
     case Tone::Square: {
         const double rel = 0.08;
         const auto amp = noteShape(vel, dur, 0.004, 0.7, rel);
         const auto cut = sweep(7000, 0.1, 5000, dur + rel, 3000);
-        return stackTone({2, Wave::Square, 6, 0.3f, 18}, f, amp, cut, 0.7f, dur + rel, nz);
+        return stackTone({2, Wave::Square, 6, 0.3f, p.leadVibrato}, f, amp, cut, 0.7f, dur + rel,
+                         nz);
     }
     case Tone::Saw: {
         // Long notes sustain and close slowly; short ones snap shut.
         const bool held = dur > 0.6;
         const double rel = std::max(0.14, std::min(dur, 0.6) * 0.4 + 0.1);
-        const auto amp = noteShape(vel, dur, 0.008, held ? 0.46 : 0.4, rel);
-        const auto cut = held ? sweep(4600, 0.8 * dur, 2400, dur + rel, 1400)
-                              : sweep(4600, 0.22, 1500, dur + rel, 1200);
-        return stackTone({2, Wave::Saw, 10, 0.4f, held ? 14.0f : 0.0f}, f, amp, cut, 2.5f,
+        const auto amp = noteShape(vel, dur, p.leadAttack, held ? 0.46 : 0.4, rel);
+        const float top = p.leadCutoff;
+        const auto cut = held ? sweep(top, 0.8 * dur, 0.52 * top, dur + rel, 0.3 * top)
+                              : sweep(top, 0.22, 0.33 * top, dur + rel, 0.26 * top);
+        return stackTone({2, Wave::Saw, 10, 0.4f, held ? p.leadVibrato : 0.0f}, f, amp, cut, 2.5f,
                          dur + rel, nz);
     }
     case Tone::Piano:
@@ -220,13 +244,14 @@ Sound toneOf(Tone t, const Event& e, const Palette& p, float f, Noise& nz, bool 
 }
 
 // A bass body over a sine an octave's weight below it: the body is shaped by a drive (tanh of
-// drive times the signal, 0 for none) and set at bodyGain, the sine at subGain.
+// drive times the signal over drive, so quiet parts keep their level; 0 for none) and set at
+// bodyGain, the sine at subGain.
 Sound overSub(Sound body, float drive, float bodyGain, const Automation& amp, float f,
               double length, float subGain, Noise& nz) {
     const Sound sub = stackTone({1, Wave::Sine, 0, 0}, f, amp, startAt(2000), 0.7f, length, nz);
     for (std::size_t i = 0; i < body.l.size(); ++i) {
         for (auto [b, u] : {std::pair{&body.l[i], sub.l[i]}, std::pair{&body.r[i], sub.r[i]}}) {
-            const float shaped = drive > 0 ? std::tanh(drive * *b) : *b;
+            const float shaped = drive > 0 ? std::tanh(drive * *b) / drive : *b;
             *b = shaped * bodyGain + u * subGain;
         }
     }
@@ -237,14 +262,18 @@ Sound bassTone(BassTone b, const Event& e, const Palette& p, float f, Noise& nz)
     const double vel = e.vel, dur = e.dur, rel = 0.06, length = dur + rel;
     const auto amp = noteShape(vel, dur, 0.006, 0.85, rel);
     switch (b) {
-    case BassTone::Saw:
-        return overSub(stackTone({1, Wave::Saw, 0, 0}, f, amp, sweep(950, 0.02, 420, 0.19, 320),
-                                 3.0f, length, nz),
-                       0, 1, amp, f, length, 0.7f, nz);
+    case BassTone::Saw: {
+        const float k = p.bassBright;
+        return overSub(stackTone({1, Wave::Saw, 0, 0}, f, amp,
+                                 sweep(950 * k, 0.02, 420 * k, 0.19, 320 * k), 3.0f, length, nz),
+                       p.bassDrive, 1, amp, f, length, 0.7f, nz);
+    }
     case BassTone::Reese:
-        return overSub(stackTone({2, Wave::Saw, 24, 0.15f}, f, amp,
-                                 sweep(500, dur * 0.5 + 0.01, 900, length, 400), 1.5f, length, nz),
-                       0, 1, amp, f, length, 0.8f, nz);
+        return overSub(stackTone({2, Wave::Saw, 24, 0.0f}, f, amp,
+                                 sweep(500 * p.bassBright, dur * 0.5 + 0.01, 900 * p.bassBright,
+                                       length, 400 * p.bassBright),
+                                 1.5f, length, nz),
+                       p.bassDrive, 1, amp, f, length, 0.8f, nz);
     case BassTone::Square:
         return stackTone({1, Wave::Pulse25, 0, 0}, f, amp, startAt(2600), 0.7f, length, nz);
     case BassTone::Wobble: {
@@ -254,7 +283,7 @@ Sound bassTone(BassTone b, const Event& e, const Palette& p, float f, Noise& nz)
             exponentialTo(cut, t + 0.25 / p.wobbleRate, 2400);
             exponentialTo(cut, t + 0.5 / p.wobbleRate, 250);
         }
-        return overSub(stackTone({2, Wave::Saw, 14, 0.2f}, f, amp, cut, 4.0f, length, nz), 2, 0.6f,
+        return overSub(stackTone({2, Wave::Saw, 14, 0.0f}, f, amp, cut, 4.0f, length, nz), 2, 1.2f,
                        amp, f, length, 0.8f, nz);
     }
     case BassTone::Sub:
@@ -272,8 +301,10 @@ Sound bassTone(BassTone b, const Event& e, const Palette& p, float f, Noise& nz)
 Sound pad(const Event& e, const Palette& p, float f, Noise& nz) {
     const double rel = 0.6;
     const auto amp = noteShape(e.vel, e.dur, std::min(0.45, e.dur * 0.4), 1.0, rel);
-    const auto cut = sweep(700, std::min(0.45, e.dur * 0.4), 1900, e.dur + rel, 1200);
-    return stackTone({3, Wave::Saw, p.detuneCents, 1.0f}, f, amp, cut, 0.6f, e.dur + rel, nz);
+    const float top = p.padCutoff;
+    const auto cut = sweep(0.37 * top, std::min(0.45, e.dur * 0.4), top, e.dur + rel, 0.63 * top);
+    return stackTone({p.padVoices, Wave::Saw, p.detuneCents, 1.0f}, f, amp, cut, 0.6f, e.dur + rel,
+                     nz);
 }
 
 Sound chord(const Event& e, const Palette& p, float f, Noise& nz) {

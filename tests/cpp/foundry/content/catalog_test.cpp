@@ -1,6 +1,7 @@
 // The written catalogues: fields, names, blocks and the title order a player will see.
 #include "chart_checks.hpp"
 #include "gen_dir.hpp"
+#include "music/song.hpp"
 #include "plan/plan.hpp"
 #include "title_key.hpp"
 
@@ -21,6 +22,16 @@ std::vector<std::string> keysOf(const Json& object) {
         keys.push_back(k);
     }
     return keys;
+}
+
+// Start of the song's first chorus or drop, read from its form.
+double firstPeak(const SongPlan& plan) {
+    for (const Section& sec : composeSong(plan).score.sections) {
+        if (isPeak(sec.kind)) {
+            return sec.t0;
+        }
+    }
+    return -1;
 }
 
 std::vector<std::string> titleOrder(const Json& catalog) {
@@ -72,7 +83,7 @@ TEST(Catalog, EntriesFollowThePlanFieldByField) {
                 EXPECT_EQ(e["bpmShow"].number, 170);
                 EXPECT_EQ(e["bpm"].number, 180);
             }
-            for (const char* k : {"dur", "beatOff", "lv", "audio", "block"}) {
+            for (const char* k : {"dur", "beatOff", "preview", "lv", "audio", "block"}) {
                 want.push_back(k);
             }
             EXPECT_EQ(keysOf(e), want);
@@ -83,6 +94,9 @@ TEST(Catalog, EntriesFollowThePlanFieldByField) {
             EXPECT_EQ(e["block"].text, plan.block);
             EXPECT_TRUE(test::plainNumber(e["beatOff"].text, 4)) << e["beatOff"].text;
             EXPECT_TRUE(test::plainNumber(e["dur"].text, 3)) << e["dur"].text;
+            EXPECT_TRUE(test::plainNumber(e["preview"].text, 3)) << e["preview"].text;
+            EXPECT_NEAR(e["preview"].number, firstPeak(plan), 0.0005);
+            EXPECT_LT(e["preview"].number, 0.7 * e["dur"].number);
             EXPECT_GT(e["bpm"].number, 0);
             charters.insert(e["charter"].text);
             blocks.insert(e["block"].text);

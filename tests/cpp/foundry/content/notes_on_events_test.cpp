@@ -1,5 +1,6 @@
 // Every generated chart note sits on something the song sounds, and the catalogue's timing
-// fields are the composed score's. The scores are composed again (composing is deterministic).
+// fields are the composed score's; only its length is the rendered file's, cut after the
+// music's tail. The scores are composed again (composing is deterministic).
 #include "chart_checks.hpp"
 #include "gen_dir.hpp"
 #include "music/song.hpp"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -26,7 +28,12 @@ TEST(GeneratedCharts, EveryNoteLandsOnASoundedEvent) {
         const test::Json& entry = entries.at(plan.id);
         EXPECT_NEAR(entry["bpm"].number, score.bpm, 0.0005);
         EXPECT_NEAR(entry["beatOff"].number, score.beatOff, 0.00005);
-        EXPECT_NEAR(entry["dur"].number, score.dur, 0.001);
+        double lastEnd = 0;
+        for (const Event& e : score.events) {
+            lastEnd = std::max(lastEnd, e.t + e.dur);
+        }
+        EXPECT_LE(entry["dur"].number, score.dur);
+        EXPECT_GE(entry["dur"].number, lastEnd + 0.499);
         // For each millisecond: the longest sustained sound starting there, or 0 for a hit.
         std::map<int, double> sounded;
         for (const Event& e : score.events) {

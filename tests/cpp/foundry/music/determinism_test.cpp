@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace foundry {
 namespace {
@@ -14,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Determinism, RebuildWithOtherJobCountIsByteIdentical) {
-    const fs::path again = fs::temp_directory_path() / "veloxa-foundry-determinism";
+    // Its own folder per run: builds of other checkouts on the machine run this test too.
+    const fs::path again =
+        fs::temp_directory_path() / ("veloxa-foundry-determinism-" + std::to_string(getpid()));
     fs::remove_all(again);
     const std::string cmd =
         std::string(VELOXA_FOUNDRY) + " --out '" + again.string() + "' --jobs 3";

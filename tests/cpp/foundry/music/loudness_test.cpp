@@ -64,12 +64,14 @@ TEST(GeneratedLoudness, SongsShareOneLoudnessAndStayBelowFullScale) {
     double lo = 0, hi = -100;
     for (const Measured& m : measureAll(paths)) {
         EXPECT_NEAR(m.lufs, kSongLoudness, 1.5) << m.name;
-        EXPECT_LT(m.peak, 0.999f) << m.name;
+        // The master's ceiling is -2.2 dBFS; the decoded file keeps at least 0.45 dB of it.
+        EXPECT_LT(m.peak, 0.95f) << m.name;
         EXPECT_GT(m.peak, 0.3f) << m.name << " is suspiciously quiet";
         lo = std::min(lo, m.lufs);
         hi = std::max(hi, m.lufs);
     }
     RecordProperty("loudness_spread_db", std::to_string(hi - lo));
+    EXPECT_LE(hi - lo, 0.5) << "songs differ in loudness";
 }
 
 TEST(GeneratedLoudness, ResultLoopsAreCalmerAndBelowFullScale) {

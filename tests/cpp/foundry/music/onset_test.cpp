@@ -4,6 +4,7 @@
 #include "dsp/rate.hpp"
 #include "encode/mp3.hpp"
 #include "music/song.hpp"
+#include "pipeline/content_build.hpp"
 #include "render/mixdown.hpp"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST(Onsets, DecodedMp3LinesUpWithTheRender) {
     }
     const auto pcm = renderSong(soloSong(events, 4.0), {false, kSongLoudness, true});
     const auto path = std::filesystem::temp_directory_path() / "veloxa-onset-test.mp3";
-    const auto bytes = encodeMp3(pcm, 80, 7);
+    const auto bytes = encodeMp3(pcm, kSongMp3);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const auto decoded = test::decodeMp3(path.string());

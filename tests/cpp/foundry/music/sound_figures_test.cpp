@@ -1,0 +1,112 @@
+// The sound report's measures on signals whose answers are known, and the shipped songs as a
+// listener hears them: a stereo image with mono lows, a balanced spectrum, no long silence.
+#include "decoded.hpp"
+#include "dsp/filter.hpp"
+#include "dsp/oscillator.hpp"
+#include "dsp/rate.hpp"
+#include "pipeline/parallel.hpp"
+#include "plan/plan.hpp"
+#include "report/sound_figures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace foundry {
+namespace {
+
+dsp::Stereo tone(double hz, double seconds, double lead, double trail, bool sameSides) {
+    const std::size_t n = std::size_t((lead + seconds + trail) * dsp::kRate);
+    dsp::Stereo x = dsp::silence(n);
+    dsp::Noise nz;
+    for (std::size_t i = std::size_t(lead * dsp::kRate);
+         i < std::size_t((lead + seconds) * dsp::kRate); ++i) {
+        const float v = 0.5f * float(std::sin(2 * dsp::kPi * hz * double(i) / dsp::kRate));
+        x.l[i] = hz > 0 ? v : 0.5f * dsp::step(nz);
+        x.r[i] = sameSides ? x.l[i] : hz > 0 ? -v : 0.5f * dsp::step(nz);
+    }
+    return x;
+}
+
+TEST(SoundFigures, MeasureKnownSignals) {
+    struct Case {
+        double hz;
+        bool sameSides;
+        double correlation, lowShare;
+    };
+    const std::vector<Case> cases = {
+        {100, true, 1, 1},    // mono bass
+        {100, false, -1, 1},  // the sides in opposite phase
+        {1000, true, 1, 0},   // above the low band
+        {0, false, 0, 0.018}, // independent white noise: 390 Hz of 22 kHz
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hz);
+        const SoundFigures f = soundFigures(tone(c.hz, 2.0, 0.25, 1.0, c.sameSides));
+        EXPECT_NEAR(f.correlation, c.correlation, 0.02);
+        EXPECT_NEAR(f.lowShare, c.lowShare, 0.01);
+        EXPECT_NEAR(f.leadingSilence, 0.25, 0.001);
+        EXPECT_NEAR(f.trailingSilence, 1.0, 0.001);
+    }
+    // Alike with itself, less alike with another pitch and spectrum.
+    const SoundFigures a = soundFigures(tone(220, 2, 0, 0, true));
+    const SoundFigures b = soundFigures(tone(330, 2, 0, 0, true));
+    EXPECT_NEAR(similarity(a, a), 1, 1e-9);
+    EXPECT_LT(similarity(a, b), 0.9);
+    const auto near = nearestNeighbours({a, b, soundFigures(tone(221, 2, 0, 0, true))});
+    EXPECT_EQ(near[0].index, 2u);
+    EXPECT_EQ(near[1].index, 0u);
+}
+
+// Correlation of the sides below about 90 Hz (a fourth-order low-pass).
+double lowCorrelation(const dsp::Stereo& x) {
+    std::array<dsp::Svf, 4> f;
+    for (auto& s : f) {
+        tune(s, 90, 0.7f);
+    }
+    double lr = 0, ll = 0, rr = 0;
+    for (std::size_t i = 0; i < x.l.size(); ++i) {
+        const double l =
+            step(f[1], dsp::FilterMode::Lowpass, step(f[0], dsp::FilterMode::Lowpass, x.l[i]));
+        const double r =
+            step(f[3], dsp::FilterMode::Lowpass, step(f[2], dsp::FilterMode::Lowpass, x.r[i]));
+        lr += l * r;
+        ll += l * l;
+        rr += r * r;
+    }
+    return lr / std::sqrt(ll * rr);
+}
+
+TEST(GeneratedSound, SongsAreWideWithMonoLowsBalancedAndEndSoonAfterTheirTail) {
+    const auto& plans = songPlans();
+    std::vector<SoundFigures> figures(plans.size());
+    std::vector<double> lows(plans.size());
+    parallelFor(int(plans.size()), 3, [&](int i) {
+        const auto pcm =
+            test::decodeMp3(test::genDir() + "/audio/" + plans[std::size_t(i)].id + ".mp3");
+        figures[std::size_t(i)] = soundFigures(pcm);
+        lows[std::size_t(i)] = lowCorrelation(pcm);
+    });
+    std::vector<double> correlations;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const SoundFigures& f = figures[i];
+        SCOPED_TRACE(plans[i].id);
+        EXPECT_LT(f.correlation, 0.95);
+        EXPECT_GT(lows[i], 0.97) << "the bass is not mono";
+        EXPECT_LT(f.lowShare, 0.9) << "the low end swamps the mix";
+        EXPECT_GE(f.cutoffHz, 16000);
+        EXPECT_LE(f.leadingSilence, 0.8);
+        // About 1.5 s: the cut is made on the render, and decoding moves the -60 dBFS
+        // crossing a little either way.
+        EXPECT_GE(f.trailingSilence, 1.3);
+        EXPECT_LE(f.trailingSilence, 1.75);
+        correlations.push_back(f.correlation);
+    }
+    std::sort(correlations.begin(), correlations.end());
+    EXPECT_LT(correlations[correlations.size() / 2], 0.9) << "most songs are near mono";
+}
+
+} // namespace
+} // namespace foundry

@@ -1,0 +1,267 @@
+#include "report/sound_figures.hpp"
+
+#include "dsp/loudness.hpp"
+#include "dsp/rate.hpp"
+#include "music/style.hpp"
+#include "pipeline/content_build.hpp"
+#include "pipeline/parallel.hpp"
+#include "plan/plan.hpp"
+#include "render/tail_trim.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <stdexcept>
+
+namespace foundry {
+
+namespace {
+
+constexpr std::size_t kFrame = 8192;
+
+void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const auto w = std::polar(1.0, -2 * dsp::kPi / double(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> t = 1;
+            for (std::size_t k = 0; k < len / 2; ++k, t *= w) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * t;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+// Power per frequency bin of both sides, summed over Hann-windowed frames.
+std::vector<double> longTermSpectrum(const dsp::Stereo& x) {
+    std::vector<double> power(kFrame / 2, 0.0);
+    std::vector<std::complex<double>> buf(kFrame);
+    for (std::size_t at = 0; at + kFrame <= x.l.size(); at += kFrame) {
+        for (const auto* side : {&x.l, &x.r}) {
+            for (std::size_t i = 0; i < kFrame; ++i) {
+                const double hann = 0.5 - 0.5 * std::cos(2 * dsp::kPi * double(i) / kFrame);
+                buf[i] = hann * (*side)[at + i];
+            }
+            fft(buf);
+            for (std::size_t k = 0; k < kFrame / 2; ++k) {
+                power[k] += std::norm(buf[k]);
+            }
+        }
+    }
+    return power;
+}
+
+double hzOf(std::size_t bin) {
+    return double(bin) * dsp::kRate / kFrame;
+}
+
+// Centred on its mean and scaled to unit length (all zeros stays all zeros).
+std::vector<double> shape(std::vector<double> v) {
+    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double norm = 0;
+    for (double& x : v) {
+        x -= mean;
+        norm += x * x;
+    }
+    norm = std::sqrt(norm);
+    for (double& x : v) {
+        x = norm > 0 ? x / norm : 0;
+    }
+    return v;
+}
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+    return std::inner_product(a.begin(), a.end(), b.begin(), 0.0);
+}
+
+} // namespace
+
+SoundFigures soundFigures(const dsp::Stereo& pcm) {
+    SoundFigures f;
+    double lr = 0, ll = 0, rr = 0;
+    for (std::size_t i = 0; i < pcm.l.size(); ++i) {
+        lr += double(pcm.l[i]) * pcm.r[i];
+        ll += double(pcm.l[i]) * pcm.l[i];
+        rr += double(pcm.r[i]) * pcm.r[i];
+    }
+    f.correlation = ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1;
+    f.lufs = dsp::integratedLoudness(pcm.l, pcm.r, dsp::kRate);
+    f.peak = 20 * std::log10(std::max(1e-9f, dsp::peakOf(pcm)));
+
+    const auto power = longTermSpectrum(pcm);
+    const double total = std::accumulate(power.begin(), power.end(), 0.0);
+    static const std::array<double, 4> edges = {120, 390, 2000, 6000};
+    double top = 0;
+    for (std::size_t k = 1; k < power.size(); ++k) {
+        const double hz = hzOf(k);
+        const auto band =
+            std::size_t(std::upper_bound(edges.begin(), edges.end(), hz) - edges.begin());
+        f.bands[band] += power[k] / total;
+        f.lowShare += hz < 390 ? power[k] / total : 0;
+        top = std::max(top, power[k]);
+    }
+    for (std::size_t k = power.size() - 1; k > 0; --k) {
+        if (power[k] >= top * 1e-6) {
+            f.cutoffHz = hzOf(k);
+            break;
+        }
+    }
+
+    std::vector<double> bands(24, 0.0), chroma(12, 0.0);
+    for (std::size_t k = 1; k < power.size(); ++k) {
+        const double hz = hzOf(k);
+        const double octaves = std::log2(hz / 40.0); // 40 Hz .. 16 kHz is 8.64 octaves
+        if (octaves >= 0 && octaves < 8.64) {
+            bands[std::size_t(octaves / 8.64 * 24)] += power[k];
+        }
+        if (hz >= 65 && hz <= 2100) {
+            const long pc = std::lround(12 * std::log2(hz / 440.0) + 69);
+            chroma[std::size_t(((pc % 12) + 12) % 12)] += power[k];
+        }
+    }
+    for (double& b : bands) {
+        b = 10 * std::log10(b + 1e-12);
+    }
+    f.spectrum = shape(bands);
+    f.chroma = shape(chroma);
+
+    std::size_t first = 0;
+    while (first < pcm.l.size() && std::fabs(pcm.l[first]) < kTailLevel &&
+           std::fabs(pcm.r[first]) < kTailLevel) {
+        ++first;
+    }
+    f.leadingSilence = double(first) / dsp::kRate;
+    f.trailingSilence = double(pcm.l.size() - musicEnd(pcm)) / dsp::kRate;
+    return f;
+}
+
+double similarity(const SoundFigures& a, const SoundFigures& b) {
+    return 0.5 * (dot(a.spectrum, b.spectrum) + dot(a.chroma, b.chroma));
+}
+
+std::vector<Neighbour> nearestNeighbours(const std::vector<SoundFigures>& songs) {
+    std::vector<Neighbour> out(songs.size(), Neighbour{0, -2});
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        for (std::size_t j = 0; j < songs.size(); ++j) {
+            const double s = i == j ? -2 : similarity(songs[i], songs[j]);
+            if (s > out[i].similarity) {
+                out[i] = {j, s};
+            }
+        }
+    }
+    return out;
+}
+
+dsp::Stereo decodeFile(const std::string& path) {
+    const std::string cmd = "ffmpeg -nostdin -v error -i '" + path + "' -f f32le -ac 2 -ar 44100 -";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        throw std::runtime_error("cannot run ffmpeg");
+    }
+    dsp::Stereo out;
+    float frame[2];
+    while (std::fread(frame, sizeof frame, 1, pipe) == 1) {
+        out.l.push_back(frame[0]);
+        out.r.push_back(frame[1]);
+    }
+    if (pclose(pipe) != 0 || out.l.empty()) {
+        throw std::runtime_error("ffmpeg could not decode " + path);
+    }
+    return out;
+}
+
+std::string songEncoderSettings() {
+    char text[120];
+    std::snprintf(text, sizeof text, "LAME -V %g -q %d, VBR, joint stereo, low-pass %d Hz",
+                  double(kSongMp3.vbr), kSongMp3.quality, lowpassOf(kSongMp3));
+    return text;
+}
+
+std::string soundReport(const std::string& genDir) {
+    const auto& plans = songPlans();
+    std::vector<SoundFigures> figures(plans.size());
+    std::vector<double> kbps(plans.size()), seconds(plans.size());
+    parallelFor(int(plans.size()), 3, [&](int i) {
+        const std::string path = genDir + "/audio/" + plans[std::size_t(i)].id + ".mp3";
+        const dsp::Stereo pcm = decodeFile(path);
+        figures[std::size_t(i)] = soundFigures(pcm);
+        seconds[std::size_t(i)] = double(pcm.l.size()) / dsp::kRate;
+        kbps[std::size_t(i)] =
+            double(std::filesystem::file_size(path)) * 8 / 1000 / seconds[std::size_t(i)];
+    });
+    const auto near = nearestNeighbours(figures);
+    std::vector<Genre> genre;
+    for (const SongPlan& p : plans) {
+        genre.push_back(styleFor(p).genre);
+    }
+    std::string out = "encoder: " + songEncoderSettings() + "\n";
+    out += "song        genre          kbit/s   LUFS   peak  L/R corr  <390Hz  "
+           "bands <120/390/2k/6k/more   cut-off  lead  trail  nearest (similarity)\n";
+    char line[400];
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const SoundFigures& f = figures[i];
+        std::snprintf(line, sizeof line,
+                      "%-11s %-14s %6.1f  %5.2f  %5.2f  %8.3f  %5.1f%%  %4.1f %4.1f %4.1f %4.1f "
+                      "%4.1f %%   %6.0f  %4.2f  %5.2f  %s (%.3f)\n",
+                      plans[i].id.c_str(), genreName(genre[i]).c_str(), kbps[i], f.lufs, f.peak,
+                      f.correlation, 100 * f.lowShare, 100 * f.bands[0], 100 * f.bands[1],
+                      100 * f.bands[2], 100 * f.bands[3], 100 * f.bands[4], f.cutoffHz,
+                      f.leadingSilence, f.trailingSilence, plans[near[i].index].id.c_str(),
+                      near[i].similarity);
+        out += line;
+    }
+    int sameGenre = 0;
+    double within = 0, across = 0;
+    int nWithin = 0, nAcross = 0;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        sameGenre += genre[near[i].index] == genre[i];
+        for (std::size_t j = i + 1; j < plans.size(); ++j) {
+            const double s = similarity(figures[i], figures[j]);
+            (genre[i] == genre[j] ? within : across) += s;
+            ++(genre[i] == genre[j] ? nWithin : nAcross);
+        }
+    }
+    const auto [cLo, cHi] = std::minmax_element(
+        figures.begin(), figures.end(),
+        [](const SoundFigures& a, const SoundFigures& b) { return a.correlation < b.correlation; });
+    const auto [lLo, lHi] = std::minmax_element(
+        figures.begin(), figures.end(),
+        [](const SoundFigures& a, const SoundFigures& b) { return a.lowShare < b.lowShare; });
+    const auto [kLo, kHi] = std::minmax_element(kbps.begin(), kbps.end());
+    const auto [uLo, uHi] = std::minmax_element(
+        figures.begin(), figures.end(),
+        [](const SoundFigures& a, const SoundFigures& b) { return a.lufs < b.lufs; });
+    const double topPeak = std::max_element(figures.begin(), figures.end(),
+                                            [](const SoundFigures& a, const SoundFigures& b) {
+                                                return a.peak < b.peak;
+                                            })
+                               ->peak;
+    std::snprintf(line, sizeof line,
+                  "nearest neighbour of the same genre: %d of %zu songs; mean similarity within a "
+                  "genre %.3f, across genres %.3f\n"
+                  "L/R correlation %.3f .. %.3f; power below 390 Hz %.1f%% .. %.1f%%; "
+                  "%.0f .. %.0f kbit/s; loudness %.2f .. %.2f LUFS, highest peak %.2f dBFS\n",
+                  sameGenre, plans.size(), within / nWithin, across / nAcross, cLo->correlation,
+                  cHi->correlation, 100 * lLo->lowShare, 100 * lHi->lowShare, *kLo, *kHi, uLo->lufs,
+                  uHi->lufs, topPeak);
+    out += line;
+    return out;
+}
+
+} // namespace foundry
