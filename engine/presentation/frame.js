@@ -13,6 +13,7 @@ import { drawFx } from './fx-draw.js';
 import { drawHUD } from './hud.js';
 import { drawCountdown, drawResumeCountdown } from './countdown.js';
 import { drawTutorial } from './tutorial-layer.js';
+import { GLASS_MODES, beginGlass, endGlass } from './glass.js';
 
 // Displays faster than about 62 Hz skip callbacks until this much has passed.
 const MIN_STEP = 1 / 62;
@@ -39,7 +40,7 @@ function topFade() {
     ctx.fillRect(fieldX, 0, fieldW, h);
 }
 
-export function render() {
+function drawFrame() {
     const inGame = S.mode === 'playing' || S.mode === 'paused';
     const t = inGame ? S.songTime : clock();
     const pulse = S.mode === 'playing' ? beatPulse(S.songTime) : 0.35 + 0.25 * Math.sin(1.6 * clock());
@@ -55,6 +56,15 @@ export function render() {
     if (S.mode === 'playing' && kindOf().teaching) drawTutorial();
     if (S.mode === 'playing') drawCountdown();
     if (S.mode === 'paused' && S.resumeCd > 0) drawResumeCountdown();
+}
+
+export function render() {
+    // The loading screen is opaque: nothing drawn would show.
+    if (S.mode === 'trans') return;
+    if (!GLASS_MODES.has(S.mode)) return drawFrame();
+    beginGlass();
+    drawFrame();
+    endGlass();
 }
 
 // Returns the dt of a processed frame, or null for a skipped one.

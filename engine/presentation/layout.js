@@ -5,7 +5,10 @@ import { clamp } from './draw-helpers.js';
 import { Q, DPR_CAP } from './quality.js';
 
 export let canvas = null;
+// The context every drawing module draws into: the canvas's own, or a buffer while a frame is
+// drawn off screen.
 export let ctx = null;
+let canvasCtx = null;
 export let W = 0;
 export let H = 0;
 export let DPR = 1;
@@ -42,7 +45,7 @@ export function fitCanvas() {
         canvas.height = Math.max(1, Math.round(H * DPR));
         canvas.style.width = W + 'px';
         canvas.style.height = H + 'px';
-        ctx.setTransform(DPR, 0, 0, DPR, 0, 0);
+        canvasCtx.setTransform(DPR, 0, 0, DPR, 0, 0);
     }
     computeLayout();
 }
@@ -50,5 +53,16 @@ export function fitCanvas() {
 // Takes the page's canvas.
 export function bindCanvas() {
     canvas = byId('game');
-    ctx = canvas.getContext('2d');
+    canvasCtx = canvas.getContext('2d');
+    ctx = canvasCtx;
+}
+
+// Drawing goes to g (a context whose transform maps CSS px onto it) until drawToCanvas().
+export function drawTo(g) {
+    ctx = g;
+}
+
+export function drawToCanvas() {
+    ctx = canvasCtx;
+    return canvasCtx;
 }
