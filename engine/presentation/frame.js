@@ -1,7 +1,7 @@
 // The frame loop: advance the run, then draw the frame for the current mode.
 import { S } from '../core/state.js';
 import { kindOf } from '../core/run-kinds.js';
-import { ctx, H, fieldX, fieldW } from './layout.js';
+import { ctx, H, fieldX, fieldW, fits } from './layout.js';
 import { sampleFrame } from './quality.js';
 import { resize } from './resize.js';
 import { beatPulse } from './beat.js';
@@ -13,7 +13,7 @@ import { drawFx } from './fx-draw.js';
 import { drawHUD } from './hud.js';
 import { drawCountdown, drawResumeCountdown } from './countdown.js';
 import { drawTutorial } from './tutorial-layer.js';
-import { GLASS_MODES, beginGlass, endGlass } from './glass.js';
+import { isGlass, beginGlass, endGlass } from './glass.js';
 
 // Displays faster than about 62 Hz skip callbacks until this much has passed.
 const MIN_STEP = 1 / 62;
@@ -58,13 +58,21 @@ function drawFrame() {
     if (S.mode === 'paused' && S.resumeCd > 0) drawResumeCountdown();
 }
 
+// Under the workshop's full-window card the canvas shows through at under 2 %, below one step
+// of colour: one frame drawn as it opens (or after the canvas is cleared) stands for the scene.
+const STILL_MODES = new Set(['workshop']);
+let stillAt = -1;
+
 export function render() {
     // The loading screen is opaque: nothing drawn would show.
     if (S.mode === 'trans') return;
-    if (!GLASS_MODES.has(S.mode)) return drawFrame();
+    if (!STILL_MODES.has(S.mode)) stillAt = -1;
+    else if (stillAt === fits) return;
+    else stillAt = fits;
+    if (!isGlass(S.mode)) return drawFrame();
     beginGlass();
     drawFrame();
-    endGlass();
+    endGlass(S.mode);
 }
 
 // Returns the dt of a processed frame, or null for a skipped one.

@@ -3,9 +3,12 @@
 import { W, H, drawTo, drawToCanvas } from './layout.js';
 import { newCanvas } from './draw-helpers.js';
 
-// Modes whose screen is a glass menu over the scene. The pause card keeps the browser's own
-// blur over the frozen run, whose notes and HUD are drawn sharp beneath it.
-export const GLASS_MODES = new Set(['home', 'select', 'guide', 'result', 'settings', 'about', 'workshop']);
+// Modes whose screen is a glass menu over the scene, and whether the canvas draws the menu's
+// veil (the workshop's full-window card brings its own). The pause card keeps the browser's own
+// blur and veil over the frozen run, whose notes and HUD are drawn sharp beneath it.
+const GLASS = { home: true, select: true, guide: true, result: true, settings: true, about: true, workshop: false };
+
+export const isGlass = (mode) => Object.hasOwn(GLASS, mode);
 
 const SCALE = 0.25;
 // The veil's blur behind every menu card, CSS px.
@@ -16,6 +19,35 @@ const SMALL_BLUR = Math.sqrt((BLUR * SCALE) ** 2 - 1 / 6);
 
 let sharp = null;
 let soft = null;
+let veil = null;
+let veilKey = '';
+
+const VEIL_FROM = [12, 18, 42, 0.45];
+const VEIL_TO = [3, 4, 10, 0.86];
+const VEIL_STEPS = 8;
+
+// A style sheet's gradient blends its stops with the colours weighted by their alphas; the
+// canvas's gradient blends them plainly, so the veil is given as stops along the sheet's blend.
+function veilAt(u) {
+    const a = VEIL_FROM[3] + (VEIL_TO[3] - VEIL_FROM[3]) * u;
+    const c = (i) => Math.round((VEIL_FROM[i] * VEIL_FROM[3] * (1 - u) + VEIL_TO[i] * VEIL_TO[3] * u) / a);
+    return `rgba(${c(0)},${c(1)},${c(2)},${a.toFixed(4)})`;
+}
+
+// The veil behind every menu card, a radial gradient centred at 50% 38% out to the farthest
+// corner: drawn here over the blurred scene, so the card's screen composites no full-window
+// background of its own.
+function veilFill(g, w, h) {
+    const key = `${w}x${h}`;
+    if (veilKey !== key) {
+        const cx = w / 2;
+        const cy = h * 0.38;
+        veil = g.createRadialGradient(cx, cy, 0, cx, cy, Math.hypot(cx, Math.max(cy, h - cy)));
+        for (let i = 0; i <= VEIL_STEPS; i++) veil.addColorStop(i / VEIL_STEPS, veilAt(i / VEIL_STEPS));
+        veilKey = key;
+    }
+    return veil;
+}
 
 // Sends the frame's drawing to the small buffer.
 export function beginGlass() {
@@ -30,8 +62,9 @@ export function beginGlass() {
     drawTo(g);
 }
 
-// Blurs the small frame and stretches it over the window: one full-window draw.
-export function endGlass() {
+// Blurs the small frame, veils it for the mode's menu and stretches it over the window: one
+// full-window draw.
+export function endGlass(mode) {
     const s = soft.getContext('2d');
     s.filter = 'none';
     s.drawImage(sharp, 0, 0);
@@ -40,5 +73,9 @@ export function endGlass() {
     s.filter = `blur(${SMALL_BLUR}px)`;
     s.drawImage(sharp, 0, 0);
     s.filter = 'none';
+    if (GLASS[mode]) {
+        s.fillStyle = veilFill(s, soft.width, soft.height);
+        s.fillRect(0, 0, soft.width, soft.height);
+    }
     drawToCanvas().drawImage(soft, 0, 0, W, H);
 }

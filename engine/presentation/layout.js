@@ -19,6 +19,8 @@ export let judgeY = 0;
 export let noteH = 20;
 export let pxPerSec = 200;
 export let approach = 1.55;
+// Counts canvas fittings: each one clears the canvas.
+export let fits = 0;
 
 // Seconds from 90 px above the top edge to the judgement line at speed 1.
 const BASE_APPROACH = 1.55;
@@ -46,6 +48,7 @@ export function fitCanvas() {
         canvas.style.width = W + 'px';
         canvas.style.height = H + 'px';
         canvasCtx.setTransform(DPR, 0, 0, DPR, 0, 0);
+        fits += 1;
     }
     computeLayout();
 }
