@@ -71,8 +71,12 @@ export function render() {
     else stillAt = fits;
     if (!isGlass(S.mode)) return drawFrame();
     beginGlass();
-    drawFrame();
-    endGlass(S.mode);
+    try {
+        drawFrame();
+    } finally {
+        // A drawing fault must not leave later frames going to the small buffer.
+        endGlass(S.mode);
+    }
 }
 
 // Returns the dt of a processed frame, or null for a skipped one.
