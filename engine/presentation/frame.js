@@ -1,7 +1,7 @@
 // The frame loop: advance the run, then draw the frame for the current mode.
 import { S } from '../core/state.js';
 import { kindOf } from '../core/run-kinds.js';
-import { ctx, H, fieldX, fieldW, fits } from './layout.js';
+import { ctx, H, fieldX, fieldW, fits, fullBacking } from './layout.js';
 import { sampleFrame } from './quality.js';
 import { resize } from './resize.js';
 import { beatPulse } from './beat.js';
@@ -66,17 +66,17 @@ let stillAt = -1;
 export function render() {
     // The loading screen is opaque: nothing drawn would show.
     if (S.mode === 'trans') return;
-    if (!STILL_MODES.has(S.mode)) stillAt = -1;
-    else if (stillAt === fits) return;
-    else stillAt = fits;
-    if (!isGlass(S.mode)) return drawFrame();
-    beginGlass();
-    try {
+    const still = STILL_MODES.has(S.mode);
+    if (still && stillAt === fits) return;
+    if (!isGlass(S.mode)) {
+        fullBacking();
         drawFrame();
-    } finally {
-        // A drawing fault must not leave later frames going to the small buffer.
+    } else {
+        beginGlass();
+        drawFrame();
         endGlass(S.mode);
     }
+    stillAt = still ? fits : -1;
 }
 
 // Returns the dt of a processed frame, or null for a skipped one.

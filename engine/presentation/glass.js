@@ -1,6 +1,7 @@
 // Glass menus: while a menu card covers the window, the frame is drawn at quarter size and
-// blurred there, so the browser no longer blurs the full-size canvas behind the card each frame.
-import { W, H, drawTo, drawToCanvas } from './layout.js';
+// blurred there, so the browser no longer blurs the full-size canvas behind the card each frame
+// and the page no longer fills the full-size canvas either.
+import { canvas, ctx, W, H, setBacking } from './layout.js';
 import { newCanvas } from './draw-helpers.js';
 
 // Modes whose screen is a glass menu over the scene, and whether the canvas draws the menu's
@@ -17,7 +18,6 @@ const BLUR = 7;
 // each way (variance 1/6 of a small pixel squared); the filter adds the rest.
 const SMALL_BLUR = Math.sqrt((BLUR * SCALE) ** 2 - 1 / 6);
 
-let sharp = null;
 let soft = null;
 let veil = null;
 let veilKey = '';
@@ -49,33 +49,28 @@ function veilFill(g, w, h) {
     return veil;
 }
 
-// Sends the frame's drawing to the small buffer.
+// The canvas's backing store shrinks to the small size for the frame; the browser stretches
+// it over the window as it shows it.
 export function beginGlass() {
     const w = Math.max(1, Math.round(W * SCALE));
     const h = Math.max(1, Math.round(H * SCALE));
-    if (!sharp || sharp.width !== w || sharp.height !== h) {
-        sharp = newCanvas(w, h);
-        soft = newCanvas(w, h);
-    }
-    const g = sharp.getContext('2d');
-    g.setTransform(w / W, 0, 0, h / H, 0, 0);
-    drawTo(g);
+    setBacking(w, h, w / W, h / H);
+    if (!soft || soft.width !== w || soft.height !== h) soft = newCanvas(w, h);
 }
 
-// Blurs the small frame, veils it for the mode's menu and stretches it over the window: one
-// full-window draw.
+// Blurs the small frame and veils it for the mode's menu.
 export function endGlass(mode) {
     const s = soft.getContext('2d');
     s.filter = 'none';
-    s.drawImage(sharp, 0, 0);
+    s.drawImage(canvas, 0, 0);
     // Past the edges the filter sees nothing; the sharp copy beneath stands in for the scene
     // going on there, as the browser's backdrop blur repeats the edge.
     s.filter = `blur(${SMALL_BLUR}px)`;
-    s.drawImage(sharp, 0, 0);
+    s.drawImage(canvas, 0, 0);
     s.filter = 'none';
     if (GLASS[mode]) {
         s.fillStyle = veilFill(s, soft.width, soft.height);
         s.fillRect(0, 0, soft.width, soft.height);
     }
-    drawToCanvas().drawImage(soft, 0, 0, W, H);
+    ctx.drawImage(soft, 0, 0, W, H);
 }

@@ -5,10 +5,7 @@ import { clamp } from './draw-helpers.js';
 import { Q, DPR_CAP } from './quality.js';
 
 export let canvas = null;
-// The context every drawing module draws into: the canvas's own, or a buffer while a frame is
-// drawn off screen.
 export let ctx = null;
-let canvasCtx = null;
 export let W = 0;
 export let H = 0;
 export let DPR = 1;
@@ -19,7 +16,7 @@ export let judgeY = 0;
 export let noteH = 20;
 export let pxPerSec = 200;
 export let approach = 1.55;
-// Counts canvas fittings: each one clears the canvas.
+// Counts changes of the canvas's backing store: each one clears the canvas.
 export let fits = 0;
 
 // Seconds from 90 px above the top edge to the judgement line at speed 1.
@@ -43,29 +40,33 @@ export function fitCanvas() {
     W = window.innerWidth;
     H = window.innerHeight;
     if (canvas) {
-        canvas.width = Math.max(1, Math.round(W * DPR));
-        canvas.height = Math.max(1, Math.round(H * DPR));
         canvas.style.width = W + 'px';
         canvas.style.height = H + 'px';
-        canvasCtx.setTransform(DPR, 0, 0, DPR, 0, 0);
-        fits += 1;
+        fullBacking();
     }
     computeLayout();
+}
+
+// A backing store of w × h pixels (each at least 1) shown at W × H, its context scaled by sx, sy
+// from CSS px. Setting a canvas's size clears it even when unchanged, so an equal size is kept.
+export function setBacking(w, h, sx, sy) {
+    w = Math.max(1, w);
+    h = Math.max(1, h);
+    if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+        fits += 1;
+    }
+    ctx.setTransform(sx, 0, 0, sy, 0, 0);
+}
+
+// The full backing store at DPR, as the run draws on it.
+export function fullBacking() {
+    setBacking(Math.round(W * DPR), Math.round(H * DPR), DPR, DPR);
 }
 
 // Takes the page's canvas.
 export function bindCanvas() {
     canvas = byId('game');
-    canvasCtx = canvas.getContext('2d');
-    ctx = canvasCtx;
-}
-
-// Drawing goes to g (a context whose transform maps CSS px onto it) until drawToCanvas().
-export function drawTo(g) {
-    ctx = g;
-}
-
-export function drawToCanvas() {
-    ctx = canvasCtx;
-    return canvasCtx;
+    ctx = canvas.getContext('2d');
 }

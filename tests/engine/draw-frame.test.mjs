@@ -15,7 +15,7 @@ function renderIn(mode) {
     const from = allOps.length;
     render();
     const offscreen = allOps.slice(from).filter((o) => o.canvas !== game.canvas);
-    return { game: opsOf(game), offscreen };
+    return { game: opsOf(game), canvas: game.canvas, offscreen };
 }
 
 test('the backdrop reaches the window as one full-size copy, its orbs drawn at quarter size', () => {
@@ -65,44 +65,51 @@ test('stars drawn over the copy are dimmed as the vignette would dim them', () =
     resize();
 });
 
-test('a run and the pause draw on the window; menus draw small, blurred and veiled, then one copy', () => {
+test('a run and the pause draw at full size; menus draw at quarter size, blurred and veiled', () => {
     for (const mode of ['playing', 'paused']) {
-        const { game } = renderIn(mode);
-        assert.ok(game.length > 3, mode);
+        const { game, canvas } = renderIn(mode);
+        assert.deepEqual([canvas.width, canvas.height], [1280, 720], mode);
+        assert.ok(
+            game.some((o) => o.op === 'drawImage' && o.args[0] === sceneSprite),
+            mode,
+        );
         assert.ok(game.every((o) => o.filter === 'none'));
     }
     for (const mode of ['home', 'select', 'settings', 'about', 'guide', 'result']) {
-        const { game, offscreen } = renderIn(mode);
-        assert.equal(game.length, 1, mode);
-        const [copy] = game;
-        assert.equal(copy.op, 'drawImage');
-        assert.deepEqual(copy.args.slice(1), [0, 0, 1280, 720]);
-        const soft = offscreen.filter((o) => o.canvas === copy.args[0]);
-        const sharp = soft[0].args[0];
-        // The small frame holds the scene; the soft one a plain copy, the blurred one, the veil.
+        const { game, canvas, offscreen } = renderIn(mode);
+        assert.deepEqual([canvas.width, canvas.height], [320, 180], mode);
+        assert.deepEqual(game.find((o) => o.op === 'setTransform').args, [0.25, 0, 0, 0.25, 0, 0]);
         assert.ok(
-            offscreen.some((o) => o.canvas === sharp && o.op === 'drawImage' && o.args[0] === sceneSprite),
+            game.some((o) => o.op === 'drawImage' && o.args[0] === sceneSprite),
             mode,
         );
-        assert.equal(sharp.width, 320);
+        // The frame is read back blurred over a plain copy, veiled, and written back whole.
+        const last = game.at(-1);
+        assert.equal(last.op, 'drawImage');
+        assert.deepEqual(last.args.slice(1), [0, 0, 1280, 720]);
+        const soft = offscreen.filter((o) => o.canvas === last.args[0]);
         assert.deepEqual(
-            soft.map((o) => [o.op, o.filter]),
+            soft.map((o) => [o.op, o.op === 'drawImage' && o.args[0] === canvas, o.filter]),
             [
-                ['drawImage', 'none'],
-                ['drawImage', `blur(${Math.sqrt(1.75 ** 2 - 1 / 6)}px)`],
-                ['fillRect', 'none'],
+                ['drawImage', true, 'none'],
+                ['drawImage', true, `blur(${Math.sqrt(1.75 ** 2 - 1 / 6)}px)`],
+                ['fillRect', false, 'none'],
             ],
             mode,
         );
     }
+    // Back in a run the canvas has its full size again.
+    assert.equal(renderIn('playing').canvas.width, 1280);
 });
 
 test('nothing is drawn under the loading screen, and the workshop is drawn once, unveiled', () => {
-    assert.deepEqual(renderIn('trans'), { game: [], offscreen: [] });
+    const loading = renderIn('trans');
+    assert.deepEqual([loading.game, loading.offscreen], [[], []]);
 
     const first = renderIn('workshop');
-    assert.equal(first.game.length, 1);
-    assert.ok(!first.offscreen.some((o) => o.op === 'fillRect' && o.canvas === first.game[0].args[0]), 'no veil');
+    const soft = first.game.at(-1).args[0];
+    assert.ok(first.game.length > 1);
+    assert.ok(!first.offscreen.some((o) => o.op === 'fillRect' && o.canvas === soft), 'no veil');
     // useWindow fits the canvas again, which clears it: the next frame is drawn afresh.
     const from = allOps.length;
     render();
