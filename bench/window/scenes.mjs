@@ -3,15 +3,7 @@
 // engine has booted, with the scene's `data`) that brings the page to the state to measure and
 // resolves when it is there. Frames are then timed for `seconds`. Add a menu or screen by
 // adding an entry; `data` is filled in by the runner from what it found (the densest chart).
-const QUIET = {
-    speed: 1,
-    auto: true,
-    chordHint: false,
-    hitVol: 0.8,
-    hitSet: 'none',
-    endSet: 'none',
-    keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
-};
+import { MENU_SCENES, QUIET } from '../menus/scenes.mjs';
 
 export const SCENES = [
     {
@@ -36,4 +28,6 @@ export const SCENES = [
             await pause(3000); // past the lead-in
         },
     },
+    // The menus, each at the display's rate behind its glass card.
+    ...MENU_SCENES,
 ];

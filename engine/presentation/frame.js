@@ -1,7 +1,7 @@
 // The frame loop: advance the run, then draw the frame for the current mode.
 import { S } from '../core/state.js';
 import { kindOf } from '../core/run-kinds.js';
-import { ctx, H, fieldX, fieldW } from './layout.js';
+import { ctx, H, fieldX, fieldW, fits, fullBacking } from './layout.js';
 import { sampleFrame } from './quality.js';
 import { resize } from './resize.js';
 import { beatPulse } from './beat.js';
@@ -13,6 +13,7 @@ import { drawFx } from './fx-draw.js';
 import { drawHUD } from './hud.js';
 import { drawCountdown, drawResumeCountdown } from './countdown.js';
 import { drawTutorial } from './tutorial-layer.js';
+import { isGlass, beginGlass, endGlass } from './glass.js';
 
 // Displays faster than about 62 Hz skip callbacks until this much has passed.
 const MIN_STEP = 1 / 62;
@@ -39,7 +40,7 @@ function topFade() {
     ctx.fillRect(fieldX, 0, fieldW, h);
 }
 
-export function render() {
+function drawFrame() {
     const inGame = S.mode === 'playing' || S.mode === 'paused';
     const t = inGame ? S.songTime : clock();
     const pulse = S.mode === 'playing' ? beatPulse(S.songTime) : 0.35 + 0.25 * Math.sin(1.6 * clock());
@@ -55,6 +56,27 @@ export function render() {
     if (S.mode === 'playing' && kindOf().teaching) drawTutorial();
     if (S.mode === 'playing') drawCountdown();
     if (S.mode === 'paused' && S.resumeCd > 0) drawResumeCountdown();
+}
+
+// Under the workshop's full-window card the canvas shows through at under 2 %, below one step
+// of colour: one frame drawn as it opens (or after the canvas is cleared) stands for the scene.
+const STILL_MODES = new Set(['workshop']);
+let stillAt = -1;
+
+export function render() {
+    // The loading screen is opaque: nothing drawn would show.
+    if (S.mode === 'trans') return;
+    const still = STILL_MODES.has(S.mode);
+    if (still && stillAt === fits) return;
+    if (!isGlass(S.mode)) {
+        fullBacking();
+        drawFrame();
+    } else {
+        beginGlass();
+        drawFrame();
+        endGlass(S.mode);
+    }
+    stillAt = still ? fits : -1;
 }
 
 // Returns the dt of a processed frame, or null for a skipped one.

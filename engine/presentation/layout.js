@@ -16,6 +16,8 @@ export let judgeY = 0;
 export let noteH = 20;
 export let pxPerSec = 200;
 export let approach = 1.55;
+// Counts changes of the canvas's backing store: each one clears the canvas.
+export let fits = 0;
 
 // Seconds from 90 px above the top edge to the judgement line at speed 1.
 const BASE_APPROACH = 1.55;
@@ -38,13 +40,29 @@ export function fitCanvas() {
     W = window.innerWidth;
     H = window.innerHeight;
     if (canvas) {
-        canvas.width = Math.max(1, Math.round(W * DPR));
-        canvas.height = Math.max(1, Math.round(H * DPR));
         canvas.style.width = W + 'px';
         canvas.style.height = H + 'px';
-        ctx.setTransform(DPR, 0, 0, DPR, 0, 0);
+        fullBacking();
     }
     computeLayout();
+}
+
+// A backing store of w × h pixels (each at least 1) shown at W × H, its context scaled by sx, sy
+// from CSS px. Setting a canvas's size clears it even when unchanged, so an equal size is kept.
+export function setBacking(w, h, sx, sy) {
+    w = Math.max(1, w);
+    h = Math.max(1, h);
+    if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+        fits += 1;
+    }
+    ctx.setTransform(sx, 0, 0, sy, 0, 0);
+}
+
+// The full backing store at DPR, as the run draws on it.
+export function fullBacking() {
+    setBacking(Math.round(W * DPR), Math.round(H * DPR), DPR, DPR);
 }
 
 // Takes the page's canvas.

@@ -13,6 +13,9 @@ export const NOTE_PAD = 20;
 
 export let bgSprite = null;
 export let vigSprite = null;
+// Gradient, orbs and vignette are composed here each frame at the sprites' quarter size and
+// copied to the window once, in place of four full-window draws.
+export let sceneSprite = null;
 export let orbSprites = [];
 export let fieldSprite = null;
 export let noteSprites = [];
@@ -41,6 +44,22 @@ export function makeGlowSprite(rgb) {
     return canvas;
 }
 
+const VIGNETTE_EDGE = 0.62;
+
+function vignetteRadii(vw, vh) {
+    return { r0: Math.min(vw, vh) * 0.25, r1: Math.max(vw, vh) * 0.78 };
+}
+
+// The vignette's alpha at window point (x, y), read from its gradient as it is stretched over
+// the window: the stars, drawn after the scene's copy, are dimmed by it as if drawn beneath.
+export function vignetteAt(x, y) {
+    const vw = vigSprite.width;
+    const vh = vigSprite.height;
+    const { r0, r1 } = vignetteRadii(vw, vh);
+    const d = Math.hypot(x * (vw / W) - vw / 2, y * (vh / H) - vh / 2);
+    return VIGNETTE_EDGE * Math.min(1, Math.max(0, (d - r0) / (r1 - r0)));
+}
+
 export function buildStaticSprites() {
     const bw = Math.max(2, W * 0.25);
     const bh = Math.max(2, H * 0.25);
@@ -58,18 +77,14 @@ export function buildStaticSprites() {
     const vg = vigSprite.getContext('2d');
     const vw = vigSprite.width;
     const vh = vigSprite.height;
-    const rad = vg.createRadialGradient(
-        vw / 2,
-        vh / 2,
-        Math.min(vw, vh) * 0.25,
-        vw / 2,
-        vh / 2,
-        Math.max(vw, vh) * 0.78,
-    );
+    const { r0, r1 } = vignetteRadii(vw, vh);
+    const rad = vg.createRadialGradient(vw / 2, vh / 2, r0, vw / 2, vh / 2, r1);
     rad.addColorStop(0, 'rgba(0,0,0,0)');
-    rad.addColorStop(1, 'rgba(0,0,0,0.62)');
+    rad.addColorStop(1, `rgba(0,0,0,${VIGNETTE_EDGE})`);
     vg.fillStyle = rad;
     vg.fillRect(0, 0, vw, vh);
+
+    sceneSprite = newCanvas(bw, bh);
 
     orbSprites = ORB_DEF.map((o) => makeGlowSprite(o.rgb));
     fxGlow.clear();

@@ -12,6 +12,7 @@ const DEFAULT_STATE = {
     font: '10px sans-serif',
     textAlign: 'start',
     textBaseline: 'alphabetic',
+    filter: 'none',
 };
 const STATE_KEYS = Object.keys(DEFAULT_STATE);
 

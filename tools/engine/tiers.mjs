@@ -62,6 +62,7 @@ export const TIERS = {
     'presentation/countdown.js': 2,
     'presentation/tutorial-layer.js': 2,
     'presentation/resize.js': 2,
+    'presentation/glass.js': 2,
     'presentation/frame.js': 2,
     'workshop/geometry.js': 2,
     'workshop/draw.js': 2,
