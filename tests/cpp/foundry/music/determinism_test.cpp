@@ -1,6 +1,6 @@
 // A second full content build with a different thread count gives the same bytes as the
 // build's own generated folder.
-#include "decoded.hpp"
+#include "gen_dir.hpp"
 #include "mp3_frames.hpp"
 
 #include <gtest/gtest.h>

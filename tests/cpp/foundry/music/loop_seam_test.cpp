@@ -1,7 +1,8 @@
 // The result loops flow from their end into their start with no click or gap.
-#include "decoded.hpp"
+#include "gen_dir.hpp"
 #include "music/song.hpp"
 #include "render/mixdown.hpp"
+#include "report/sound_figures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(LoopSeam, RenderedLoopsWrapTheirTails) {
 
 TEST(LoopSeam, DecodedLoopFilesAreSeamless) {
     for (const LoopPlan& loop : resultLoops()) {
-        const auto pcm = test::decodeMp3(test::genDir() + "/end/" + loop.name + ".mp3");
+        const auto pcm = decodeFile(test::genDir() + "/end/" + loop.name + ".mp3");
         expectSmoothSeam(pcm, loop.name + ".mp3");
     }
 }

@@ -1,11 +1,12 @@
 // The loudness meter against reference signals, then every generated file measured after
 // decoding: songs within 1.5 dB of one target, nothing at full scale.
-#include "decoded.hpp"
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
+#include "gen_dir.hpp"
 #include "pipeline/parallel.hpp"
 #include "plan/plan.hpp"
 #include "render/mixdown.hpp"
+#include "report/sound_figures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct Measured {
 std::vector<Measured> measureAll(const std::vector<std::string>& paths) {
     std::vector<Measured> out(paths.size());
     parallelFor(int(paths.size()), 8, [&](int i) {
-        const auto pcm = test::decodeMp3(paths[std::size_t(i)]);
+        const auto pcm = decodeFile(paths[std::size_t(i)]);
         out[std::size_t(i)] = {paths[std::size_t(i)],
                                dsp::integratedLoudness(pcm.l, pcm.r, dsp::kRate), dsp::peakOf(pcm)};
     });

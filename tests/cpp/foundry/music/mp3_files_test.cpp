@@ -1,5 +1,5 @@
 // The generated MP3 files, read frame by frame: format, bit rate, exact length, size.
-#include "decoded.hpp"
+#include "gen_dir.hpp"
 #include "mp3_frames.hpp"
 #include "music/song.hpp"
 #include "plan/plan.hpp"

@@ -1,11 +1,11 @@
 // Every voice starts sounding at its event's time to the sample, and the encoded file gives
 // the samples back where they were rendered.
-#include "decoded.hpp"
 #include "dsp/rate.hpp"
 #include "encode/mp3.hpp"
 #include "music/song.hpp"
 #include "pipeline/content_build.hpp"
 #include "render/mixdown.hpp"
+#include "report/sound_figures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(Onsets, DecodedMp3LinesUpWithTheRender) {
     const auto bytes = encodeMp3(pcm, kSongMp3);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const auto decoded = test::decodeMp3(path.string());
+    const auto decoded = decodeFile(path.string());
     std::filesystem::remove(path);
     ASSERT_EQ(decoded.l.size(), pcm.l.size()) << "decoder does not give back the rendered length";
     EXPECT_EQ(bestLag(pcm.l, decoded.l, 1200), 0);

@@ -1,9 +1,9 @@
 // The sound report's measures on signals whose answers are known, and the shipped songs as a
 // listener hears them: a stereo image with mono lows, a balanced spectrum, no long silence.
-#include "decoded.hpp"
 #include "dsp/filter.hpp"
 #include "dsp/oscillator.hpp"
 #include "dsp/rate.hpp"
+#include "gen_dir.hpp"
 #include "pipeline/parallel.hpp"
 #include "plan/plan.hpp"
 #include "report/sound_figures.hpp"
@@ -84,8 +84,7 @@ TEST(GeneratedSound, SongsAreWideWithMonoLowsBalancedAndEndSoonAfterTheirTail) {
     std::vector<SoundFigures> figures(plans.size());
     std::vector<double> lows(plans.size());
     parallelFor(int(plans.size()), 3, [&](int i) {
-        const auto pcm =
-            test::decodeMp3(test::genDir() + "/audio/" + plans[std::size_t(i)].id + ".mp3");
+        const auto pcm = decodeFile(test::genDir() + "/audio/" + plans[std::size_t(i)].id + ".mp3");
         figures[std::size_t(i)] = soundFigures(pcm);
         lows[std::size_t(i)] = lowCorrelation(pcm);
     });
