@@ -28,14 +28,14 @@ export function readGraph(dir = ENGINE_DIR) {
         const src = stripComments(raw);
         const imports = [];
         const external = [];
-        for (const [, spec] of src.matchAll(IMPORT)) {
-            if (spec.startsWith('.'))
+        for (const [, target] of src.matchAll(IMPORT)) {
+            if (target.startsWith('.'))
                 imports.push(
-                    normalize(join(dirname(file), spec))
+                    normalize(join(dirname(file), target))
                         .split('\\')
                         .join('/'),
                 );
-            else external.push(spec);
+            else external.push(target);
         }
         const exports = [...src.matchAll(EXPORT)].map((m) => m[1]);
         const summary = /^\/\/ (.*)$/m.exec(raw)?.[1] ?? '';
