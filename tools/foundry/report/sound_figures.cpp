@@ -17,6 +17,11 @@
 #include <numeric>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace foundry {
 
 namespace {
@@ -168,19 +173,48 @@ std::vector<Neighbour> nearestNeighbours(const std::vector<SoundFigures>& songs)
     return out;
 }
 
+// ffmpeg runs without a shell, so no character of the path can change the command.
 dsp::Stereo decodeFile(const std::string& path) {
-    const std::string cmd = "ffmpeg -nostdin -v error -i '" + path + "' -f f32le -ac 2 -ar 44100 -";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
+    int fds[2];
+    // Close-on-exec: a decoder started by another thread must not hold this pipe open.
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot run ffmpeg");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-i",    path, "-f",
+                                     "f32le",  "-ac",      "2",  "-ar",   "44100", "-"};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
         throw std::runtime_error("cannot run ffmpeg");
     }
     dsp::Stereo out;
+    FILE* stream = fdopen(fds[0], "r");
     float frame[2];
-    while (std::fread(frame, sizeof frame, 1, pipe) == 1) {
+    while (stream && std::fread(frame, sizeof frame, 1, stream) == 1) {
         out.l.push_back(frame[0]);
         out.r.push_back(frame[1]);
     }
-    if (pclose(pipe) != 0 || out.l.empty()) {
+    if (stream) {
+        std::fclose(stream);
+    } else {
+        close(fds[0]);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.l.empty()) {
         throw std::runtime_error("ffmpeg could not decode " + path);
     }
     return out;

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 
 namespace foundry {
 namespace {
@@ -105,6 +108,21 @@ TEST(GeneratedSound, SongsAreWideWithMonoLowsBalancedAndEndSoonAfterTheirTail) {
     }
     std::sort(correlations.begin(), correlations.end());
     EXPECT_LT(correlations[correlations.size() / 2], 0.9) << "most songs are near mono";
+}
+
+// The decoder is started without a shell: quotes and substitutions in a path are only characters.
+TEST(SoundFigures, DecodesAFileWhosePathHoldsShellCharacters) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("veloxa it's $(false) `x`;" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path source = fs::path(test::genDir()) / "end" / "milthm.mp3";
+    fs::copy_file(source, dir / "a'b.mp3", fs::copy_options::overwrite_existing);
+    const auto direct = decodeFile(source.string());
+    const auto quoted = decodeFile((dir / "a'b.mp3").string());
+    fs::remove_all(dir);
+    EXPECT_EQ(quoted.l.size(), direct.l.size());
+    EXPECT_THROW(decodeFile((dir / "missing.mp3").string()), std::runtime_error);
 }
 
 } // namespace
