@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace veloxa::window::chromium {
@@ -28,44 +29,52 @@ Atom atom(::Display* x, const char* name) {
     return XInternAtom(x, name, False);
 }
 
-// A property as longs (format 32) or bytes (format 8); nullopt when absent.
-std::optional<std::vector<unsigned long>> longsProperty(::Display* x, Window w, Atom name) {
-    Atom type = None;
+// A property's items as Xlib hands them over, freed by Xlib; nullopt when absent.
+struct RawProperty {
     int format = 0;
     unsigned long count = 0;
+    std::unique_ptr<unsigned char, int (*)(void*)> data{nullptr, XFree};
+};
+
+std::optional<RawProperty> rawProperty(::Display* x, Window w, Atom name) {
+    Atom type = None;
+    RawProperty p;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, w, name, 0, LONG_MAX, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success ||
-        type == None) {
+    const int status = XGetWindowProperty(x, w, name, 0, LONG_MAX, False, AnyPropertyType, &type,
+                                          &p.format, &p.count, &after, &data);
+    p.data.reset(data);
+    if (status != Success || type == None) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+// A property as longs (format 32); nullopt when absent.
+std::optional<std::vector<unsigned long>> longsProperty(::Display* x, Window w, Atom name) {
+    const auto p = rawProperty(x, w, name);
+    if (!p) {
         return std::nullopt;
     }
     std::vector<unsigned long> values;
-    if (format == 32) {
+    if (p->format == 32) {
         // Xlib widens each 32-bit item to a long with its sign, so the top half is cut off.
-        const auto* longs = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(p->data.get());
+        for (unsigned long i = 0; i < p->count; ++i) {
             values.push_back(longs[i] & 0xffffffffUL);
         }
     }
-    XFree(data);
     return values;
 }
 
+// A property as bytes (format 8); nullopt when absent.
 std::optional<std::string> textProperty(::Display* x, Window w, Atom name) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, w, name, 0, LONG_MAX, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success ||
-        type == None) {
+    const auto p = rawProperty(x, w, name);
+    if (!p) {
         return std::nullopt;
     }
-    std::string text = format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
-    XFree(data);
-    return text;
+    return p->format == 8 ? std::string(reinterpret_cast<const char*>(p->data.get()), p->count)
+                          : "";
 }
 
 } // namespace
