@@ -94,7 +94,8 @@ void place(Buses& b, const Sound& s, const Route& r, long at, bool wrap) {
     const long head = std::clamp(n - at, 0L, len);
     const long wrapTo = at + head - n;
     const long tail = wrap ? std::clamp(std::min(len - head, n - wrapTo), 0L, len) : 0;
-    for (const auto& [from, to, count] : {std::tuple{0L, at, head}, std::tuple{head, wrapTo, tail}}) {
+    for (const auto& [from, to, count] :
+         {std::tuple{0L, at, head}, std::tuple{head, wrapTo, tail}}) {
         if (count <= 0) {
             continue;
         }
