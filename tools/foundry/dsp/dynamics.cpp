@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace foundry::dsp {
 
@@ -13,21 +12,55 @@ Stereo silence(std::size_t n) {
 }
 
 void compress(const CompressorSettings& s, Stereo& x) {
+    const std::size_t n = x.l.size();
     const float att = std::exp(-1.0f / (s.attack * kRate));
     const float rel = std::exp(-1.0f / (s.release * kRate));
+    // Three passes, so the logarithms and exponentials run over whole arrays at once and only
+    // the envelope's recurrence goes sample by sample.
+    std::vector<float> level(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        level[i] = 20.0f * std::log10(std::max(std::fabs(x.l[i]), std::fabs(x.r[i])) + 1e-9f);
+    }
     float envDb = -120;
-    for (std::size_t i = 0; i < x.l.size(); ++i) {
-        const float level = std::max(std::fabs(x.l[i]), std::fabs(x.r[i]));
-        const float db = 20.0f * std::log10(level + 1e-9f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float db = level[i];
         envDb = db > envDb ? att * envDb + (1 - att) * db : rel * envDb + (1 - rel) * db;
-        const float over = envDb - s.thresholdDb;
-        if (over > 0) {
-            const float g = std::pow(10.0f, -over * (1 - 1 / s.ratio) / 20.0f);
-            x.l[i] *= g;
-            x.r[i] *= g;
-        }
+        level[i] = std::max(0.0f, envDb - s.thresholdDb); // dB over the threshold
+    }
+    const float perDb = -(1 - 1 / s.ratio) * float(std::log(10.0) / 20.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float g = std::exp(level[i] * perDb);
+        x.l[i] *= g;
+        x.r[i] *= g;
     }
 }
+
+namespace {
+
+// out[i] = the smallest of x[i .. i + span] (the window stops at the end), by blocks of
+// span + 1 samples: each window is the suffix of its own block and a prefix of the next.
+std::vector<float> forwardMin(const std::vector<float>& x, std::size_t span) {
+    const std::size_t n = x.size(), w = span + 1;
+    std::vector<float> prefix(x), suffix(x), out(n);
+    for (std::size_t b = 0; b < n; b += w) {
+        const std::size_t end = std::min(b + w, n);
+        for (std::size_t i = b + 1; i < end; ++i) {
+            prefix[i] = std::min(prefix[i], prefix[i - 1]);
+        }
+        for (std::size_t i = end - 1; i > b; --i) {
+            suffix[i - 1] = std::min(suffix[i - 1], suffix[i]);
+        }
+    }
+    for (std::size_t b = 0; b < n; b += w) {
+        for (std::size_t i = b; i < std::min(b + w, n); ++i) {
+            const std::size_t last = std::min(i + span, n - 1);
+            out[i] = last >= b + w ? std::min(suffix[i], prefix[last]) : suffix[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 void limit(Stereo& x, float ceiling) {
     const std::size_t n = x.l.size();
@@ -39,32 +72,25 @@ void limit(Stereo& x, float ceiling) {
         need[i] = p > ceiling ? ceiling / p : 1.0f;
     }
     // Smallest need over [i, i + look], then a release that never rises above it.
+    const std::vector<float> lowest = forwardMin(need, std::size_t(look));
     std::vector<float> g(n);
-    std::deque<std::size_t> window;
-    std::size_t next = 0;
     float held = 1.0f;
     for (std::size_t i = 0; i < n; ++i) {
-        for (; next < n && next <= i + look; ++next) {
-            while (!window.empty() && need[window.back()] >= need[next]) {
-                window.pop_back();
-            }
-            window.push_back(next);
-        }
-        while (window.front() < i) {
-            window.pop_front();
-        }
-        held = std::min(need[window.front()], held + (1.0f - held) * rel);
+        // Most of a song needs no gain at all: nothing to release from there.
+        held = held == 1.0f && lowest[i] == 1.0f ? 1.0f
+                                                 : std::min(lowest[i], held + (1.0f - held) * rel);
         g[i] = held;
     }
     // A box average of the last `look` gains is at most the need of every sample it covers.
+    const double perLook = 1.0 / look;
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         sum += g[i];
         if (i >= std::size_t(look)) {
             sum -= g[i - look];
         }
-        const std::size_t count = std::min<std::size_t>(i + 1, look);
-        const float gain = std::min(float(sum / count), g[i]);
+        const double mean = i + 1 < std::size_t(look) ? sum / double(i + 1) : sum * perLook;
+        const float gain = std::min(float(mean), g[i]);
         x.l[i] *= gain;
         x.r[i] *= gain;
     }

@@ -37,12 +37,21 @@ Biquad highPass(int rate) {
     return b;
 }
 
-std::vector<double> weightedSquares(const std::vector<float>& x, int rate) {
-    Biquad shelf = highShelf(rate), hp = highPass(rate);
-    std::vector<double> out(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double y = step(hp, step(shelf, x[i]));
-        out[i] = y * y;
+// The weighted power of both channels summed over each run of `hop` samples; a trailing part
+// shorter than a hop is left out (no block can hold it).
+std::vector<double> hopPowers(const std::vector<float>& l, const std::vector<float>& r, int rate,
+                              std::size_t hop) {
+    Biquad shelfL = highShelf(rate), hpL = highPass(rate);
+    Biquad shelfR = shelfL, hpR = hpL;
+    std::vector<double> out(l.size() / hop);
+    for (std::size_t h = 0; h < out.size(); ++h) {
+        double sum = 0;
+        for (std::size_t i = h * hop; i < (h + 1) * hop; ++i) {
+            const double yl = step(hpL, step(shelfL, l[i]));
+            const double yr = step(hpR, step(shelfR, r[i]));
+            sum += yl * yl + yr * yr;
+        }
+        out[h] = sum;
     }
     return out;
 }
@@ -54,15 +63,12 @@ double toLufs(double meanSquare) {
 } // namespace
 
 double integratedLoudness(const std::vector<float>& l, const std::vector<float>& r, int rate) {
-    const auto sl = weightedSquares(l, rate), sr = weightedSquares(r, rate);
+    // Blocks of 400 ms overlapping by three quarters: four hops each.
     const std::size_t block = std::size_t(0.4 * rate), hop = block / 4;
+    const auto hops = hopPowers(l, r, rate, hop);
     std::vector<double> blocks;
-    for (std::size_t start = 0; start + block <= sl.size(); start += hop) {
-        double sum = 0;
-        for (std::size_t i = start; i < start + block; ++i) {
-            sum += sl[i] + sr[i];
-        }
-        blocks.push_back(sum / block);
+    for (std::size_t h = 0; h + 4 <= hops.size(); ++h) {
+        blocks.push_back((hops[h] + hops[h + 1] + hops[h + 2] + hops[h + 3]) / double(4 * hop));
     }
     auto gatedMean = [&](double gateLufs) {
         double sum = 0;

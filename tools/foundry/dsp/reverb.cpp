@@ -3,6 +3,7 @@
 #include "dsp/filter.hpp"
 #include "dsp/rate.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -14,17 +15,17 @@ constexpr int kLines = 8;
 // Mutually prime lengths in samples at size 1 (about 30 to 80 ms).
 constexpr std::array<int, kLines> kBase = {1327, 1601, 1867, 2053, 2341, 2647, 2969, 3433};
 
-// In-place 8-point fast Walsh-Hadamard transform, scaled to stay energy-preserving.
+// In-place 8-point fast Walsh-Hadamard transform, scaled to stay energy-preserving; the
+// butterflies are spelt out so the whole transform stays in registers.
 void hadamard(std::array<float, kLines>& x) {
-    for (int h = 1; h < kLines; h *= 2) {
-        for (int i = 0; i < kLines; i += 2 * h) {
-            for (int j = i; j < i + h; ++j) {
-                const float a = x[j], b = x[j + h];
-                x[j] = a + b;
-                x[j + h] = a - b;
-            }
-        }
-    }
+    const auto butterfly = [&](int a, int b) {
+        const float p = x[a], q = x[b];
+        x[a] = p + q;
+        x[b] = p - q;
+    };
+    butterfly(0, 1), butterfly(2, 3), butterfly(4, 5), butterfly(6, 7);
+    butterfly(0, 2), butterfly(1, 3), butterfly(4, 6), butterfly(5, 7);
+    butterfly(0, 4), butterfly(1, 5), butterfly(2, 6), butterfly(3, 7);
     for (auto& v : x) {
         v *= 0.35355339f; // 1 / sqrt(8)
     }
@@ -47,19 +48,30 @@ void addReverb(const ReverbSettings& s, const std::vector<float>& send, std::vec
     }
     const std::size_t pre = std::size_t(s.predelay * kRate);
     std::array<float, kLines> v{};
-    for (std::size_t t = 0; t < n; ++t) {
-        const float in = t >= pre ? send[t - pre] : 0.0f;
+    std::size_t t = 0;
+    while (t < n) {
+        // Up to the next end of a line every line reads and writes straight on: no wrap tests
+        // in the loop over samples.
+        std::size_t run = n - t;
+        std::array<float*, kLines> at{};
         for (int i = 0; i < kLines; ++i) {
-            v[i] = step(damp[i], lines[i][pos[i]]) * gain[i];
+            run = std::min(run, lines[i].size() - pos[i]);
+            at[i] = lines[i].data() + pos[i];
         }
-        outL[t] += 0.5f * (v[0] - v[2] + v[4] - v[6]);
-        outR[t] += 0.5f * (v[1] - v[3] + v[5] - v[7]);
-        hadamard(v);
-        for (int i = 0; i < kLines; ++i) {
-            lines[i][pos[i]] = v[i] + in * ((i & 1) ? 0.5f : -0.5f);
-            if (++pos[i] == lines[i].size()) {
-                pos[i] = 0;
+        for (std::size_t j = 0; j < run; ++j, ++t) {
+            const float in = t >= pre ? send[t - pre] : 0.0f;
+            for (int i = 0; i < kLines; ++i) {
+                v[i] = step(damp[i], at[i][j]) * gain[i];
             }
+            outL[t] += 0.5f * (v[0] - v[2] + v[4] - v[6]);
+            outR[t] += 0.5f * (v[1] - v[3] + v[5] - v[7]);
+            hadamard(v);
+            for (int i = 0; i < kLines; ++i) {
+                at[i][j] = v[i] + in * ((i & 1) ? 0.5f : -0.5f);
+            }
+        }
+        for (int i = 0; i < kLines; ++i) {
+            pos[i] = (pos[i] + run) % lines[i].size();
         }
     }
 }

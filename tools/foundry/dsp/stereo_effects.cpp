@@ -26,26 +26,28 @@ void addEcho(const std::vector<float>& send, double seconds, float feedback, Ste
 
 void chorus(Stereo& x, float depthMs) {
     const float base = 0.008f * kRate, depth = depthMs * 0.001f * kRate;
-    const std::size_t len = std::size_t(base + depth) + 4;
-    std::vector<float> bl(len, 0.0f), br(len, 0.0f);
+    const std::size_t n = x.l.size();
+    // The dry signal with silence before it, so every tap reads straight back from its sample.
+    const std::size_t lead = std::size_t(base + depth) + 2;
+    const auto padded = [&](const std::vector<float>& ch) {
+        std::vector<float> d(lead, 0.0f);
+        d.insert(d.end(), ch.begin(), ch.end());
+        return d;
+    };
+    const std::vector<float> dl = padded(x.l), dr = padded(x.r);
     Osc lfo;
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < x.l.size(); ++i) {
-        bl[w] = x.l[i];
-        br[w] = x.r[i];
+    for (std::size_t i = 0; i < n; ++i) {
         const float s = step(lfo, Wave::Sine, 0.35f / kRate);
         const float c = sineOf(lfo.phase + 0.25f);
         // The sample `delay` back, between the whole-sample delays around it.
-        const auto tap = [&](const std::vector<float>& b, float delay) {
+        const auto tap = [&](const std::vector<float>& d, float delay) {
             const std::size_t whole = std::size_t(delay);
             const float frac = delay - float(whole);
-            const std::size_t i0 = w >= whole ? w - whole : w + len - whole;
-            const std::size_t i1 = i0 == 0 ? len - 1 : i0 - 1;
-            return b[i0] * (1 - frac) + b[i1] * frac;
+            const std::size_t at = lead + i - whole;
+            return d[at] * (1 - frac) + d[at - 1] * frac;
         };
-        x.l[i] = 0.75f * x.l[i] + 0.45f * tap(bl, base + depth * 0.5f * (1 + s));
-        x.r[i] = 0.75f * x.r[i] + 0.45f * tap(br, base + depth * 0.5f * (1 + c));
-        w = w + 1 == len ? 0 : w + 1;
+        x.l[i] = 0.75f * x.l[i] + 0.45f * tap(dl, base + depth * 0.5f * (1 + s));
+        x.r[i] = 0.75f * x.r[i] + 0.45f * tap(dr, base + depth * 0.5f * (1 + c));
     }
 }
 

@@ -9,7 +9,10 @@
 #include "music/rng.hpp"
 #include "render/voices.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <tuple>
 
 namespace foundry {
 
@@ -72,27 +75,63 @@ struct Buses {
     std::vector<float> send, echo;
 };
 
+// dst[i] += a[i] * ga + b[i] * gb for count samples; nothing to do when both gains are 0.
+void addMix(float* dst, const float* a, float ga, const float* b, float gb, long count) {
+    if (ga == 0 && gb == 0) {
+        return;
+    }
+    for (long i = 0; i < count; ++i) {
+        dst[i] += a[i] * ga + b[i] * gb;
+    }
+}
+
 void place(Buses& b, const Sound& s, const Route& r, long at, bool wrap) {
-    const long n = long(b.plain.l.size());
+    const long n = long(b.plain.l.size()), len = long(s.l.size());
     const float gl = r.gain * std::cos(float((r.pan + 1) * kPi / 4)) * 1.4142f;
     const float gr = r.gain * std::sin(float((r.pan + 1) * kPi / 4)) * 1.4142f;
     Stereo& pumped = r.wide ? b.wide : b.ducked;
-    for (long i = 0; i < long(s.l.size()); ++i) {
-        long k = at + i;
-        if (k >= n) {
-            if (!wrap) {
-                break;
-            }
-            k -= n;
+    // The part before the end of the buses, then for a loop the rest again from its start.
+    const long head = std::clamp(n - at, 0L, len);
+    const long wrapTo = at + head - n;
+    const long tail = wrap ? std::clamp(std::min(len - head, n - wrapTo), 0L, len) : 0;
+    for (const auto& [from, to, count] :
+         {std::tuple{0L, at, head}, std::tuple{head, wrapTo, tail}}) {
+        if (count <= 0) {
+            continue;
         }
-        const float l = s.l[i] * gl, rr = s.r[i] * gr;
-        b.plain.l[k] += l * (1 - r.duck);
-        b.plain.r[k] += rr * (1 - r.duck);
-        pumped.l[k] += l * r.duck;
-        pumped.r[k] += rr * r.duck;
-        b.send[k] += (l + rr) * 0.5f * r.send;
-        b.echo[k] += (l + rr) * 0.5f * r.echo;
+        const float *sl = s.l.data() + from, *sr = s.r.data() + from;
+        addMix(b.plain.l.data() + to, sl, gl * (1 - r.duck), sr, 0, count);
+        addMix(b.plain.r.data() + to, sr, gr * (1 - r.duck), sl, 0, count);
+        addMix(pumped.l.data() + to, sl, gl * r.duck, sr, 0, count);
+        addMix(pumped.r.data() + to, sr, gr * r.duck, sl, 0, count);
+        addMix(b.send.data() + to, sl, 0.5f * gl * r.send, sr, 0.5f * gr * r.send, count);
+        addMix(b.echo.data() + to, sl, 0.5f * gl * r.echo, sr, 0.5f * gr * r.echo, count);
     }
+}
+
+// The events grouped by how they sound (voice, pitch, velocity, length), each group in onset
+// order and the groups in the order of their first onset. A group is rendered once and placed at
+// every onset, as a sampler replays one recording or a synth with key-synced oscillators repeats a
+// note: the repeats of a verse sound alike, and the render does a third of the work.
+std::vector<std::vector<std::size_t>> alikeEvents(const std::vector<Event>& events) {
+    const auto key = [&](std::size_t i) {
+        const Event& e = events[i];
+        return std::tuple(int(e.voice), e.midi, e.vel, e.dur);
+    };
+    std::vector<std::size_t> order(events.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        if (j == 0 || key(order[j]) != key(order[j - 1])) {
+            groups.emplace_back();
+        }
+        groups.back().push_back(order[j]);
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const auto& a, const auto& b) { return a.front() < b.front(); });
+    return groups;
 }
 
 // Gain that dips on every kick and recovers within a beat.
@@ -103,6 +142,10 @@ std::vector<float> sidechain(const Score& s, float depth, std::size_t n, bool wr
     }
     const long attack = toSample(0.004), span = toSample(0.35);
     const float tau = 0.09f * kRate;
+    std::vector<float> dip(static_cast<std::size_t>(span));
+    for (long i = 0; i < span; ++i) {
+        dip[std::size_t(i)] = i < attack ? float(i) / attack : std::exp(-(i - attack) / tau);
+    }
     for (const Event& e : s.events) {
         if (e.voice != Voice::Kick) {
             continue;
@@ -116,8 +159,7 @@ std::vector<float> sidechain(const Score& s, float depth, std::size_t n, bool wr
                 }
                 k -= long(n);
             }
-            const float dip = i < attack ? float(i) / attack : std::exp(-(i - attack) / tau);
-            g[k] = std::min(g[k], 1 - depth * e.vel * dip);
+            g[k] = std::min(g[k], 1 - depth * e.vel * dip[std::size_t(i)]);
         }
     }
     return g;
@@ -195,7 +237,7 @@ void master(Stereo& x, double target, bool loop) {
     run(removeDc);
     run([](Stereo& s) { compress({-16, 2.5f, 0.01f, 0.18f}, s); });
     // Normalise, limit, and correct once more for what the limiter took away.
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 2; ++pass) {
         const double now = integratedLoudness(x.l, x.r, kRate);
         scale(x, float(std::pow(10.0, (target - now) / 20.0)));
         run([](Stereo& s) { limit(s, kCeiling); });
@@ -215,10 +257,15 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     Buses b{silence(n), silence(n), silence(n), std::vector<float>(n, 0.0f),
             std::vector<float>(n, 0.0f)};
     const std::uint64_t songSeed = hashOf(s.id);
-    for (std::size_t i = 0; i < s.events.size(); ++i) {
+    for (const auto& group : alikeEvents(s.events)) {
+        const std::size_t i = group.front();
         const Event& e = s.events[i];
         const auto seed = std::uint32_t(songSeed ^ (songSeed >> 32) ^ (i * 2654435761u));
-        place(b, soundOf(e, p, seed), routeOf(e.voice, e.midi, p), toSample(e.t), o.loop);
+        const Sound sound = soundOf(e, p, seed);
+        const Route route = routeOf(e.voice, e.midi, p);
+        for (const std::size_t k : group) {
+            place(b, sound, route, toSample(s.events[k].t), o.loop);
+        }
     }
     if (!o.master) {
         for (std::size_t i = 0; i < n; ++i) {

@@ -42,39 +42,48 @@ struct Stack {
 Sound stackTone(const Stack& st, float f, const Automation& amp, const Automation& cutoff, float q,
                 double length, Noise& nz) {
     const int n = samplesFor(length);
-    const auto g = envelope(amp, n), c = envelope(cutoff, n);
-    std::vector<Osc> osc(std::size_t(st.voices));
-    std::vector<float> dt(osc.size()), pl(osc.size()), pr(osc.size());
-    for (std::size_t k = 0; k < osc.size(); ++k) {
+    // The cutoff is read every kTuneEvery samples, so only those samples are drawn.
+    constexpr int kTuneEvery = 16;
+    const auto g = envelope(amp, n);
+    std::vector<float> c(std::size_t((n + kTuneEvery - 1) / kTuneEvery));
+    renderAutomation(cutoff, double(kRate) / kTuneEvery, 0, int(c.size()), c.data());
+    std::vector<float> bend;
+    if (st.vibrato > 0) {
+        const int settle = samplesFor(0.25);
+        bend.assign(std::size_t(n), 1.0f);
+        Osc lfo;
+        for (int i = settle + 1; i < n; ++i) {
+            const float depth = st.vibrato * std::min(1.0f, float(i - settle) / settle);
+            bend[i] = 1 + 0.000578f * depth * step(lfo, Wave::Sine, 5.5f / kRate); // cents to ratio
+        }
+    }
+    Sound s{std::vector<float>(n), std::vector<float>(n)};
+    std::vector<float> phase(std::size_t(st.voices));
+    for (float& ph : phase) {
+        ph = 0.5f + 0.5f * step(nz);
+    }
+    // One oscillator at a time over the whole note: its wave is fixed inside the loop.
+    for (int k = 0; k < st.voices; ++k) {
         const float x = st.voices == 1 ? 0.0f : float(k) / (st.voices - 1) * 2 - 1; // -1..1
-        dt[k] = f * cents(x * st.detune * 0.5f) / kRate;
-        osc[k].phase = 0.5f + 0.5f * step(nz);
+        const float dt = f * cents(x * st.detune * 0.5f) / kRate;
         const float pan = x * st.width;
-        pl[k] = std::sqrt(0.5f * (1 - pan)) / std::sqrt(float(st.voices));
-        pr[k] = std::sqrt(0.5f * (1 + pan)) / std::sqrt(float(st.voices));
+        const float pl = std::sqrt(0.5f * (1 - pan)) / std::sqrt(float(st.voices));
+        const float pr = std::sqrt(0.5f * (1 + pan)) / std::sqrt(float(st.voices));
+        Osc osc{phase[std::size_t(k)]};
+        for (int i = 0; i < n; ++i) {
+            const float v = step(osc, st.wave, bend.empty() ? dt : dt * bend[i]);
+            s.l[i] += v * pl;
+            s.r[i] += v * pr;
+        }
     }
     Svf fl, fr;
-    Osc lfo;
-    const int settle = samplesFor(0.25);
-    Sound s{std::vector<float>(n), std::vector<float>(n)};
     for (int i = 0; i < n; ++i) {
-        if (i % 16 == 0) {
-            tune(fl, c[i], q);
-            tune(fr, c[i], q);
+        if (i % kTuneEvery == 0) {
+            tune(fl, c[i / kTuneEvery], q);
+            tune(fr, c[i / kTuneEvery], q);
         }
-        float bend = 1;
-        if (st.vibrato > 0 && i > settle) {
-            const float depth = st.vibrato * std::min(1.0f, float(i - settle) / settle);
-            bend = 1 + 0.000578f * depth * step(lfo, Wave::Sine, 5.5f / kRate); // cents to ratio
-        }
-        float l = 0, r = 0;
-        for (std::size_t k = 0; k < osc.size(); ++k) {
-            const float v = step(osc[k], st.wave, dt[k] * bend);
-            l += v * pl[k];
-            r += v * pr[k];
-        }
-        s.l[i] = step(fl, FilterMode::Lowpass, l) * g[i];
-        s.r[i] = step(fr, FilterMode::Lowpass, r) * g[i];
+        s.l[i] = step(fl, FilterMode::Lowpass, s.l[i]) * g[i];
+        s.r[i] = step(fr, FilterMode::Lowpass, s.r[i]) * g[i];
     }
     return s;
 }
