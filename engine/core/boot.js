@@ -13,6 +13,7 @@ import { openCalibration, leaveCalibration, installCalibration } from './calibra
 import * as flow from './flow.js';
 import { setHitSources, installHitSounds } from '../audio/hits.js';
 import { installGuide, closeGuide } from '../audio/guide.js';
+import { warmAudioOutput } from '../audio/context.js';
 import { initSongs } from '../library/catalog.js';
 import { loadSortMode } from '../library/sort.js';
 import { installSelect } from '../library/select.js';
@@ -48,4 +49,5 @@ export function boot(page, hits) {
     computeLayout();
     syncSettingsUI();
     startFrameLoop(flow.update);
+    warmAudioOutput();
 }
