@@ -1,7 +1,7 @@
 // Page start: the order in which every module is brought up, and the moves each screen is given.
 import { PAGE, setPage } from './page.js';
 import { byId } from './dom.js';
-import { bindUi } from './screens.js';
+import { bindUi, layoutAhead } from './screens.js';
 import { installDebugHandles } from './debug.js';
 import { installEffects } from './effects.js';
 import { installInput } from './input.js';
@@ -50,4 +50,5 @@ export function boot(page, hits) {
     syncSettingsUI();
     startFrameLoop(flow.update);
     warmAudioOutput();
+    if (PAGE.hub) layoutAhead();
 }
