@@ -30,7 +30,7 @@ function startServer({ serve, port }) {
 
 // Page side, from the first script of every document: every long frame and every frame gap.
 function recordFrames() {
-    const rec = { loafs: [], gaps: [], first: null };
+    const rec = { loafs: [], gaps: [] };
     window.__frames = rec;
     new PerformanceObserver((l) => rec.loafs.push(...l.getEntries())).observe({
         type: 'long-animation-frame',
@@ -38,7 +38,6 @@ function recordFrames() {
     });
     let last = null;
     const step = (t) => {
-        if (rec.first === null) rec.first = t;
         if (last !== null) rec.gaps.push([last, t - last]);
         last = t;
         requestAnimationFrame(step);
@@ -61,18 +60,18 @@ function framesSince(since) {
             ? worst.scripts.map((s) => `${s.invoker} at ${rel(s.startTime)} ${Math.round(s.duration)}`).join(', ')
             : '',
         gap: Math.round(gap),
-        firstPaint: paint ? Math.round(paint.startTime) : null,
-        firstFrame: rec.first === null ? null : Math.round(rec.first),
+        firstPaint: since === 0 && paint ? Math.round(paint.startTime) : null,
     };
 }
 
 const pause = (page, ms) => page.waitForTimeout(ms);
 
 // A measured step: a click on a selector, or a function of the page that brings the moment on.
+// An action that loads another page answers 'new page': its frames count from its own start.
 async function measuredStep(page, action) {
-    const since = await page.evaluate(() => performance.now());
+    let since = await page.evaluate(() => performance.now());
     if (typeof action === 'string') await page.click(action);
-    else await action(page);
+    else if ((await action(page)) === 'new page') since = 0;
     await pause(page, AFTER_CLICK_MS);
     return page.evaluate(framesSince, since);
 }
@@ -112,6 +111,21 @@ const ROADS = [
         ],
     },
     {
+        name: 'pack page from the hub',
+        path: `/app/${HUB}/`,
+        steps: [
+            ['open select', '#btnStart'],
+            [
+                'chapter card: the pack page boots',
+                async (page) => {
+                    await Promise.all([page.waitForURL(`**/app/${PACK}/`), page.click('#btnCh59')]);
+                    await page.waitForFunction(() => window.VELOXA && window.VELOXAT);
+                    return 'new page';
+                },
+            ],
+        ],
+    },
+    {
         name: 'run (pack page)',
         path: `/app/${PACK}/`,
         steps: [
@@ -139,7 +153,8 @@ async function runRoad(browser, build, road) {
     await pause(page, SETTLE_MS);
     const out = [];
     const boot = await page.evaluate(framesSince, 0);
-    out.push([`boot (first paint ${boot.firstPaint} ms)`, boot]);
+    out.push(['boot', boot]);
+    out.push(['after the first paint, idle', await page.evaluate(framesSince, boot.firstPaint + 1)]);
     for (const step of road.steps) {
         if (typeof step === 'function') await step(page);
         else out.push([step[0], await measuredStep(page, step[1])]);
@@ -148,7 +163,8 @@ async function runRoad(browser, build, road) {
     return out;
 }
 
-const cell = (r) => `${r.loaf || '<50'} / ${r.gap} ms${r.loaf ? ` (${r.phases}; ${r.scripts})` : ''}`;
+const cell = (r) =>
+    `${r.firstPaint === null ? '' : `first paint ${r.firstPaint} ms; `}${r.loaf || '<50'} / ${r.gap} ms${r.loaf ? ` (${r.phases}; ${r.scripts})` : ''}`;
 
 const servers = await Promise.all(builds.map(startServer));
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
@@ -160,9 +176,7 @@ try {
         const results = [];
         for (const build of builds) results.push(await runRoad(browser, build, road));
         results[0].forEach(([step], i) => {
-            console.log(
-                `| ${road.name} | ${step} | ${results.map((r) => `${r[i][0].startsWith('boot') ? r[i][0].slice(5) + ' ' : ''}${cell(r[i][1])}`).join(' | ')} |`,
-            );
+            console.log(`| ${road.name} | ${step} | ${results.map((r) => cell(r[i][1])).join(' | ')} |`);
         });
     }
     console.log(`load average at the end: ${loadavg()[0].toFixed(1)}`);
