@@ -1,4 +1,5 @@
-// The page data the site build provides as virtual modules, and the debug handles on window.
+// The page data the site build provides as virtual modules, the debug handles on window, and
+// the browser's Base64 decoder, newer than the type library.
 declare module 'veloxa:page' {
     const page: { id: string; hub: boolean; songs: object[] };
     export default page;
@@ -11,4 +12,7 @@ interface Window {
     VELOXA: object;
     VELOXAT: object;
     VELOXAW: object;
+}
+interface Uint8ArrayConstructor {
+    fromBase64?(text: string): Uint8Array;
 }

@@ -12,6 +12,9 @@ export let t0 = 0;
 export const MASTER_LEVEL = 0.82;
 const COMPRESSOR = { threshold: -13, knee: 14, ratio: 4, attack: 0.004, release: 0.2 };
 const REVERB_RETURN = 0.5;
+const IR_SECONDS = 2.0;
+// A hidden page draws no frames; its deferred work runs after this long instead.
+const NO_FRAME_MS = 100;
 
 export function setT0(v) {
     t0 = v;
@@ -49,6 +52,35 @@ export function makeIR(sec) {
     return buf;
 }
 
+// Runs fn once in a task of its own after the next frame has been drawn.
+function afterFrame(fn) {
+    let done = false;
+    const once = () => {
+        if (done) return;
+        done = true;
+        fn();
+    };
+    if (globalThis.requestAnimationFrame) requestAnimationFrame(() => setTimeout(once, 0));
+    setTimeout(once, NO_FRAME_MS);
+}
+
+// The impulse response (tens of ms to make) and the convolver's transform of it (tens more)
+// are the dearest steps of the graph: each gets a task of its own after a frame, so neither
+// lands in the frame of the click that opened a screen. Until then the reverb is silent; every
+// sound it carries starts later (a run's lead-in, a slider's preview).
+function fillReverb(ctx, conv) {
+    afterFrame(() => {
+        if (ac !== ctx) return;
+        const ir = guard(() => makeIR(IR_SECONDS));
+        afterFrame(() => {
+            if (ac !== ctx || !ir) return;
+            guard(() => {
+                conv.buffer = ir;
+            });
+        });
+    });
+}
+
 function gainNode(level) {
     const g = ac.createGain();
     g.gain.value = level;
@@ -73,12 +105,12 @@ export function initAudio() {
     });
     guard(() => {
         const conv = ac.createConvolver();
-        conv.buffer = makeIR(2.0);
         const ret = gainNode(REVERB_RETURN);
         revSend = gainNode(1);
         revSend.connect(conv);
         conv.connect(ret);
         ret.connect(master);
+        fillReverb(ac, conv);
     });
     guard(() => {
         noiseBuf = makeNoise(2);
@@ -92,6 +124,13 @@ export function initAudio() {
     // The hit samples decode for each new context.
     guard(() => emit('audio-ready', ac));
     if (ac.state === 'suspended') guard(() => ac.resume());
+}
+
+// Listing the media devices brings up the browser's audio output without blocking the page
+// (the first context of a page otherwise waits about 100 ms for it); a context built after
+// that, on this page or the next one, opens in a few milliseconds.
+export function warmAudioOutput() {
+    if (!ac) guard(() => globalThis.navigator?.mediaDevices?.enumerateDevices());
 }
 
 export function ensureAudio() {

@@ -11,8 +11,10 @@ export function base64Encode(bytes) {
     return out;
 }
 
-// Throws on text that is not Base64.
+// Throws on text that is not Base64. The browser's own decoder, where it has one, is many times
+// faster than the loop: the hit samples decode for every new audio context.
 export function base64Decode(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const bin = atob(text);
     const bytes = new Uint8Array(bin.length);
     for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);

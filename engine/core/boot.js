@@ -1,7 +1,7 @@
 // Page start: the order in which every module is brought up, and the moves each screen is given.
 import { PAGE, setPage } from './page.js';
 import { byId } from './dom.js';
-import { bindUi } from './screens.js';
+import { bindUi, layoutAhead } from './screens.js';
 import { installDebugHandles } from './debug.js';
 import { installEffects } from './effects.js';
 import { installInput } from './input.js';
@@ -13,6 +13,7 @@ import { openCalibration, leaveCalibration, installCalibration } from './calibra
 import * as flow from './flow.js';
 import { setHitSources, installHitSounds } from '../audio/hits.js';
 import { installGuide, closeGuide } from '../audio/guide.js';
+import { warmAudioOutput } from '../audio/context.js';
 import { initSongs } from '../library/catalog.js';
 import { loadSortMode } from '../library/sort.js';
 import { installSelect } from '../library/select.js';
@@ -48,4 +49,6 @@ export function boot(page, hits) {
     computeLayout();
     syncSettingsUI();
     startFrameLoop(flow.update);
+    warmAudioOutput();
+    if (PAGE.hub) layoutAhead();
 }

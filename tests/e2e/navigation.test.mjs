@@ -90,7 +90,9 @@ describe('hub select', () => {
             await page.click('#btnStart');
             await Promise.all([page.waitForURL(`**/app/${id}/`), page.click(card)]);
             await waitForBoot(page);
-            assert.deepEqual(statuses.slice(0, 2), [
+            // Only the page's own addresses: fonts the hub lays out ahead may arrive meanwhile.
+            const own = statuses.filter(([path]) => path.startsWith(`/app/${id}`));
+            assert.deepEqual(own.slice(0, 2), [
                 [`/app/${id}`, 301],
                 [`/app/${id}/`, 200],
             ]);

@@ -105,3 +105,41 @@ test('goHome on a pack page only navigates to the hub', () => {
     assert.equal(window.location.href, '/app/app_17knc8yw5v7');
     assert.equal(S.mode, 'select');
 });
+
+test('screens laid out ahead are laid out unseen, one per idle moment, and left as they were', () => {
+    // Idle moments come by hand.
+    let idle = [];
+    globalThis.requestIdleCallback = (fn) => idle.push(fn);
+    const idleMoment = () => idle.shift()();
+    // What each layout read saw: the screen displayed but invisible.
+    const reads = [];
+    for (const id of SCREENS) {
+        const el = els.get(id);
+        el.classList.add('hidden');
+        Object.defineProperty(el, 'offsetHeight', {
+            configurable: true,
+            get: () => reads.push([id, el.classList.contains('hidden'), el.style.visibility]) && 0,
+        });
+    }
+    screens.setMode('home');
+    screens.layoutAhead();
+    idleMoment();
+    assert.deepEqual(reads, [['settingsScreen', false, 'hidden']], 'one screen in the first idle moment');
+    // The player opens song select before its turn: a showing screen is left alone.
+    screens.setMode('select');
+    idleMoment();
+    idleMoment();
+    idleMoment();
+    assert.equal(idle.length, 0, 'done after the last screen');
+    assert.deepEqual(
+        reads.map(([id]) => id),
+        ['settingsScreen', 'guideScreen', 'wsScreen'],
+    );
+    assert.ok(reads.every(([, hidden, visibility]) => !hidden && visibility === 'hidden'));
+    assert.deepEqual(shown(), ['selectScreen']);
+    assert.ok(
+        SCREENS.every((id) => !els.get(id).style.visibility),
+        'no screen stays invisible',
+    );
+    delete globalThis.requestIdleCallback;
+});
