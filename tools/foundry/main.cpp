@@ -1,5 +1,6 @@
 // foundry: generates the game's content.
-//   foundry --out DIR [--jobs N]   everything, into DIR
+//   foundry --out DIR [--jobs N] [--pack P]
+//                                  everything, into DIR (given P, pack P's songs only: 0, 1, 2)
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
 //   foundry stats ID               one song's form, at the length of its file
 //   foundry report DIR [ID]        the sound and chart figures of the content in DIR (the chart
@@ -29,7 +30,7 @@ using namespace foundry;
 namespace {
 
 const char* kUsage =
-    "usage: foundry --out DIR [--jobs N] | foundry wav ID OUT.wav | foundry stats ID | "
+    "usage: foundry --out DIR [--jobs N] [--pack P] | foundry wav ID OUT.wav | foundry stats ID | "
     "foundry report DIR [ID]\n";
 
 std::optional<SongPlan> planOf(std::string_view id) {
@@ -129,11 +130,15 @@ int main(int argc, char** argv) {
         }
         std::string out;
         int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+        std::optional<int> pack;
         for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
             if (args[i] == "--out") {
                 out = args[i + 1];
             } else if (args[i] == "--jobs") {
                 jobs = std::max(1, std::stoi(std::string(args[i + 1])));
+            } else if (args[i] == "--pack" &&
+                       (args[i + 1] == "0" || args[i + 1] == "1" || args[i + 1] == "2")) {
+                pack = std::stoi(std::string(args[i + 1]));
             } else {
                 std::cerr << kUsage;
                 return 2;
@@ -143,7 +148,7 @@ int main(int argc, char** argv) {
             std::cerr << kUsage;
             return 2;
         }
-        buildContent(out, jobs);
+        buildContent(out, jobs, pack);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "foundry: " << e.what() << "\n";

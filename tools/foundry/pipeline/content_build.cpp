@@ -9,7 +9,9 @@
 #include "render/mixdown.hpp"
 #include "render/tail_trim.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace foundry {
@@ -26,11 +28,13 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 } // namespace
 
-void buildContent(const std::filesystem::path& out, int jobs) {
+void buildContent(const std::filesystem::path& out, int jobs, std::optional<int> pack) {
     namespace fs = std::filesystem;
     fs::create_directories(out / "audio");
     fs::create_directories(out / "end");
-    const auto& plans = songPlans();
+    std::vector<SongPlan> plans;
+    std::copy_if(songPlans().begin(), songPlans().end(), std::back_inserter(plans),
+                 [&](const SongPlan& p) { return !pack || p.pack == *pack; });
     const auto& loops = resultLoops();
     std::vector<Score> scores(plans.size());
     // Songs first, then the loops, all in one pool; the longest work is handed out first.

@@ -5,6 +5,7 @@
 #include "encode/mp3.hpp"
 
 #include <filesystem>
+#include <optional>
 
 namespace foundry {
 
@@ -13,6 +14,8 @@ namespace foundry {
 inline constexpr Mp3Settings kSongMp3{4.5f, 2};
 inline constexpr Mp3Settings kLoopMp3{5, 2};
 
-void buildContent(const std::filesystem::path& out, int jobs);
+// Every pack, or given `pack` only that pack's songs and catalogue (with the loops, hit samples
+// and icons): a pack's content depends on no other pack, so its files come out the same.
+void buildContent(const std::filesystem::path& out, int jobs, std::optional<int> pack = {});
 
 } // namespace foundry
