@@ -7,9 +7,9 @@
 //
 // HEADED=1 opens headed windows (run under xvfb-run); GESTURE=0 leaves the browser's autoplay
 // policy at its default (a context may start only after a click) instead of the game window's.
-import { spawn } from 'node:child_process';
 import { loadavg } from 'node:os';
 import { chromium } from 'playwright-core';
+import { startServer } from './serve.mjs';
 import { QUIET } from './scenes.mjs';
 
 const HUB = 'app_17knc8yw5v7';
@@ -18,15 +18,6 @@ const AFTER_CLICK_MS = 1200;
 const SETTLE_MS = 1500;
 const builds = process.argv.slice(2).map((serve, i) => ({ serve, port: 47960 + i }));
 if (builds.length === 0) throw new Error('usage: hitch.mjs SERVE [SERVE…]');
-
-function startServer({ serve, port }) {
-    return new Promise((done, fail) => {
-        const proc = spawn(serve, [String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-        process.once('exit', () => proc.kill('SIGKILL'));
-        proc.stdout.on('data', (b) => String(b).includes('listening on') && done(proc));
-        proc.once('exit', (code) => fail(new Error(`${serve} exited with ${code}`)));
-    });
-}
 
 // Page side, from the first script of every document: every long frame and every frame gap.
 function recordFrames() {

@@ -7,23 +7,14 @@
 // Each measurement is a fresh window (1280x720 page) on the scene's page: its settings stored
 // before the engine boots, `prepare` run, then the gaps between animation frames recorded for
 // the scene's seconds, as bench/window records them.
-import { spawn } from 'node:child_process';
 import { loadavg } from 'node:os';
 import { chromium } from 'playwright-core';
+import { startServer } from './serve.mjs';
 import { MENU_SCENES, RUN_SCENE } from './scenes.mjs';
 
 const ROUNDS = 2;
 const builds = process.argv.slice(2).map((serve, i) => ({ serve, port: 47900 + i }));
 if (builds.length === 0) throw new Error('usage: run.mjs SERVE [SERVE…]');
-
-function startServer({ serve, port }) {
-    return new Promise((done, fail) => {
-        const proc = spawn(serve, [String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-        process.once('exit', () => proc.kill('SIGKILL'));
-        proc.stdout.on('data', (b) => String(b).includes('listening on') && done(proc));
-        proc.once('exit', (code) => fail(new Error(`${serve} exited with ${code}`)));
-    });
-}
 
 // Runs in the page once prepared: every animation-frame gap for the given seconds.
 function frames(seconds) {
