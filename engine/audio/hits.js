@@ -81,6 +81,14 @@ export function playHit() {
             // Resuming is best effort; the hit still goes on.
         }
     }
+    soundHit();
+}
+
+// Only the press itself resumes the clock: by the time a retry fires, the run may have been
+// paused on purpose, and a retry must not start the music under the pause card.
+function soundHit() {
+    const ctx = ac;
+    if (!ctx || ctx.state === 'closed') return;
     if (SETTINGS.hitVol <= 0.001 || SETTINGS.hitSet === 'none') return;
     const key = sampleKey();
     const buf = HIT_SET && HIT_SET[key];
@@ -88,7 +96,7 @@ export function playHit() {
         // Still decoding: one allowance of retries is shared by every early hit.
         if (retries < RETRY_MAX) {
             retries++;
-            setTimeout(playHit, RETRY_MS);
+            setTimeout(soundHit, RETRY_MS);
         }
         return;
     }

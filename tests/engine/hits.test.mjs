@@ -105,7 +105,7 @@ test('a sample that fails to decode stays silent; other samples still play', asy
     assert.equal(sources().length, 1);
 });
 
-test('a suspended context is asked to resume; a closed one plays nothing', async () => {
+test('a suspended context is asked to resume by the press, never by its retries; a closed one plays nothing', async () => {
     freshContext();
     await audio.finishDecoding();
     ac.state = 'suspended';
@@ -116,6 +116,13 @@ test('a suspended context is asked to resume; a closed one plays nothing', async
     ctx.state = 'closed';
     playHit('perfect');
     assert.equal(ctx.nodes.filter((n) => n.kind === 'source').length, 1);
+    // A hit before decoding resumes once; its retries do not undo a pause made meanwhile.
+    freshContext();
+    ac.state = 'suspended';
+    playHit('perfect');
+    ac.state = 'suspended';
+    advance(440);
+    assert.equal(ac.resumed, 1);
 });
 
 test('every new context decodes its own samples', async () => {

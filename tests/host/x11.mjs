@@ -68,10 +68,11 @@ function stopProcess(child) {
 }
 
 // Starts Xvfb on a display number it picks itself (-displayfd) and resolves to ":N".
+// No reset: by default the server resets whenever its last client leaves, and a program that
+// connects just then (the host beside a test's polling xdotool) is turned away.
 export async function startX(cleanup, { width = 1920, height = 1080 } = {}) {
-    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
-        stdio: ['ignore', 'pipe', 'ignore'],
-    });
+    const args = ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-noreset'];
+    const xvfb = spawn('Xvfb', args, { stdio: ['ignore', 'pipe', 'ignore'] });
     cleanup.add(() => stopProcess(xvfb));
     let text = '';
     const number = await new Promise((resolve, reject) => {
