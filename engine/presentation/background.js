@@ -1,5 +1,5 @@
 // The dark backdrop: stretched gradient, three drifting orbs, twinkling stars, vignette.
-import { ctx, W, H } from './layout.js';
+import { ctx, W, H, sceneLayer } from './layout.js';
 import { stars } from './stars.js';
 import { ORB_DEF, bgSprite, vigSprite, orbSprites, sceneSprite, vignetteAt, buildStaticSprites } from './sprites.js';
 
@@ -31,10 +31,13 @@ function composeScene(t, pulse) {
     g.drawImage(vigSprite, 0, 0, sceneSprite.width, sceneSprite.height);
 }
 
-export function drawBackground(t, pulse) {
+// copy: the frame needs the scene in the canvas itself (a glass menu's small frame, blurred
+// whole); otherwise the scene layer beneath shows it and the canvas starts clear.
+export function drawBackground(t, pulse, copy = false) {
     if (!sceneSprite) buildStaticSprites();
     composeScene(t, pulse);
-    ctx.drawImage(sceneSprite, 0, 0, W, H);
+    if (copy || !sceneLayer) ctx.drawImage(sceneSprite, 0, 0, W, H);
+    else ctx.clearRect(0, 0, W, H);
 
     // Small sharp squares: drawn at full size over the copy, dimmed by the vignette above them.
     for (const s of stars) {

@@ -1,7 +1,7 @@
 // The frame loop: advance the run, then draw the frame for the current mode.
 import { S } from '../core/state.js';
 import { kindOf } from '../core/run-kinds.js';
-import { ctx, H, fieldX, fieldW, fits, fullBacking } from './layout.js';
+import { ctx, H, fieldX, fieldW, fits, fullBacking, showSceneLayer } from './layout.js';
 import { sampleFrame } from './quality.js';
 import { resize } from './resize.js';
 import { beatPulse } from './beat.js';
@@ -40,11 +40,11 @@ function topFade() {
     ctx.fillRect(fieldX, 0, fieldW, h);
 }
 
-function drawFrame() {
+function drawFrame(glass) {
     const inGame = S.mode === 'playing' || S.mode === 'paused';
     const t = inGame ? S.songTime : clock();
     const pulse = S.mode === 'playing' ? beatPulse(S.songTime) : 0.35 + 0.25 * Math.sin(1.6 * clock());
-    drawBackground(t, pulse);
+    drawBackground(t, pulse, glass);
     drawField(pulse);
     if (inGame) {
         drawNotes();
@@ -68,12 +68,14 @@ export function render() {
     if (S.mode === 'trans') return;
     const still = STILL_MODES.has(S.mode);
     if (still && stillAt === fits) return;
-    if (!isGlass(S.mode)) {
+    const glass = isGlass(S.mode);
+    showSceneLayer(!glass);
+    if (!glass) {
         fullBacking();
-        drawFrame();
+        drawFrame(false);
     } else {
         beginGlass();
-        drawFrame();
+        drawFrame(true);
         endGlass(S.mode);
     }
     stillAt = still ? fits : -1;

@@ -1,4 +1,4 @@
-// The game canvas and the layout values derived from the window size and falling speed.
+// The game canvas, the scene layer beneath it, and the layout values derived from the window size and falling speed.
 import { S } from '../core/state.js';
 import { byId } from '../core/dom.js';
 import { clamp } from './draw-helpers.js';
@@ -6,6 +6,8 @@ import { Q, DPR_CAP } from './quality.js';
 
 export let canvas = null;
 export let ctx = null;
+// The canvas beneath the game canvas that shows the composed backdrop, if the page has one.
+export let sceneLayer = null;
 export let W = 0;
 export let H = 0;
 export let DPR = 1;
@@ -65,8 +67,14 @@ export function fullBacking() {
     setBacking(Math.round(W * DPR), Math.round(H * DPR), DPR, DPR);
 }
 
-// Takes the page's canvas.
+// Takes the page's canvases.
 export function bindCanvas() {
     canvas = byId('game');
     ctx = canvas.getContext('2d');
+    sceneLayer = byId('scene');
+}
+
+// The scene layer shows only while the game canvas draws over it with the backdrop left out.
+export function showSceneLayer(shown) {
+    if (sceneLayer) sceneLayer.classList.toggle('hidden', !shown);
 }

@@ -1,6 +1,6 @@
 // Offscreen sprites baked once per resize, so a frame is mostly image copies.
 import { LANE_COLORS, MISS_COLOR, hexRGB, rgba, lighten, darken, rr2, newCanvas } from './draw-helpers.js';
-import { W, H, DPR, laneW, fieldW, noteH } from './layout.js';
+import { W, H, DPR, laneW, fieldW, noteH, sceneLayer } from './layout.js';
 
 // Background orbs: position as fractions of W and H, radius as a fraction of max(W, H).
 export const ORB_DEF = [
@@ -13,8 +13,9 @@ export const NOTE_PAD = 20;
 
 export let bgSprite = null;
 export let vigSprite = null;
-// Gradient, orbs and vignette are composed here each frame at the sprites' quarter size and
-// copied to the window once, in place of four full-window draws.
+// Gradient, orbs and vignette are composed here each frame at the sprites' quarter size, in place
+// of four full-window draws: the page's scene layer, which the browser stretches over the window
+// off the main thread, or (on a page without one, and under a glass menu) copied in once.
 export let sceneSprite = null;
 export let orbSprites = [];
 export let fieldSprite = null;
@@ -84,7 +85,9 @@ export function buildStaticSprites() {
     vg.fillStyle = rad;
     vg.fillRect(0, 0, vw, vh);
 
-    sceneSprite = newCanvas(bw, bh);
+    sceneSprite = sceneLayer ?? newCanvas(bw, bh);
+    sceneSprite.width = Math.round(bw);
+    sceneSprite.height = Math.round(bh);
 
     orbSprites = ORB_DEF.map((o) => makeGlowSprite(o.rgb));
     fxGlow.clear();

@@ -18,14 +18,16 @@ function renderIn(mode) {
     return { game: opsOf(game), canvas: game.canvas, offscreen };
 }
 
-test('the backdrop reaches the window as one full-size copy, its orbs drawn at quarter size', () => {
+test('the backdrop is composed at quarter size in the scene layer, its orbs too; a copy only when asked', () => {
     const ctx = useWindow(1280, 720);
+    assert.equal(sceneSprite, document.getElementById('scene'));
+    assert.deepEqual([sceneSprite.width, sceneSprite.height], [320, 180]);
     const g = sceneSprite.getContext('2d');
     g.ops.length = 0;
     drawBackground(0, 1);
-    const images = opsOf(ctx, 'drawImage');
-    assert.equal(images.length, 1);
-    assert.deepEqual(images[0].args, [sceneSprite, 0, 0, 1280, 720]);
+    // The browser stretches the scene layer beneath the game canvas, which starts the frame clear.
+    assert.deepEqual(ctx.ops[0], { ...ctx.ops[0], op: 'clearRect', args: [0, 0, 1280, 720] });
+    assert.equal(opsOf(ctx, 'drawImage').length, 0);
     assert.equal(opsOf(ctx, 'fillRect').length, stars.length);
 
     // At t 0 and pulse 1, orb 0 sits at (0.2 W, (0.26 + 0.035) H) with R = 1280 × 0.48 × 1.05.
@@ -43,6 +45,12 @@ test('the backdrop reaches the window as one full-size copy, its orbs drawn at q
     assert.ok(Math.abs(w - 2 * R * s) < 1e-9);
     assert.equal(orbs[0].globalAlpha, 0.27);
     assert.equal(opsOf(g, 'drawImage').at(-1).args[0], vigSprite, 'the vignette last');
+    ctx.ops.length = 0;
+    drawBackground(0, 1, true);
+    assert.deepEqual(
+        opsOf(ctx, 'drawImage').map((o) => o.args),
+        [[sceneSprite, 0, 0, 1280, 720]],
+    );
 });
 
 test('stars drawn over the copy are dimmed as the vignette would dim them', () => {
@@ -65,18 +73,19 @@ test('stars drawn over the copy are dimmed as the vignette would dim them', () =
     resize();
 });
 
-test('a run and the pause draw at full size; menus draw at quarter size, blurred and veiled', () => {
+test('a run and the pause draw at full size over the scene layer; menus draw at quarter size, blurred and veiled', () => {
+    const hidden = () => sceneSprite.classList.contains('hidden');
     for (const mode of ['playing', 'paused']) {
         const { game, canvas } = renderIn(mode);
         assert.deepEqual([canvas.width, canvas.height], [1280, 720], mode);
-        assert.ok(
-            game.some((o) => o.op === 'drawImage' && o.args[0] === sceneSprite),
-            mode,
-        );
+        assert.ok(!game.some((o) => o.op === 'drawImage' && o.args[0] === sceneSprite), mode);
+        assert.equal(hidden(), false, mode);
         assert.ok(game.every((o) => o.filter === 'none'));
     }
     for (const mode of ['home', 'select', 'settings', 'about', 'guide', 'result']) {
         const { game, canvas, offscreen } = renderIn(mode);
+        // The menu's small frame holds the scene itself, blurred whole; the layer beneath is not shown.
+        assert.equal(hidden(), true, mode);
         assert.deepEqual([canvas.width, canvas.height], [320, 180], mode);
         assert.deepEqual(game.find((o) => o.op === 'setTransform').args, [0.25, 0, 0, 0.25, 0, 0]);
         assert.ok(

@@ -92,16 +92,31 @@ function resetOnResize(canvas) {
     }
 }
 
+function fakeClassList() {
+    const names = new Set();
+    return {
+        contains: (name) => names.has(name),
+        toggle: (name, on = !names.has(name)) => {
+            if (on) names.add(name);
+            else names.delete(name);
+            return on;
+        },
+    };
+}
+
 export function makeFakeCanvas() {
-    const canvas = { style: {}, ctx: null };
+    const canvas = { style: {}, classList: fakeClassList(), ctx: null };
     resetOnResize(canvas);
     canvas.getContext = () => (canvas.ctx ??= fakeContext(canvas));
     canvases.push(canvas);
     return canvas;
 }
 
-// Installs window and document globals with a game canvas; returns that canvas.
+// Installs window and document globals with the page's two canvases, the scene layer beneath
+// and the game canvas; returns the game canvas.
 export function installFakeDom({ width = 1280, height = 720, dpr = 1 } = {}) {
+    const scene = makeFakeCanvas();
+    scene.id = 'scene';
     const game = makeFakeCanvas();
     game.id = 'game';
     globalThis.window = {
@@ -113,7 +128,7 @@ export function installFakeDom({ width = 1280, height = 720, dpr = 1 } = {}) {
     };
     globalThis.document = {
         createElement: () => makeFakeCanvas(),
-        getElementById: (id) => (id === 'game' ? game : null),
+        getElementById: (id) => ({ game, scene })[id] ?? null,
     };
     return game;
 }
