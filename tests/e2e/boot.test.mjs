@@ -40,9 +40,9 @@ describe('hub page', () => {
         await screenshot(page, 'hub-home');
     });
 
-    test('body holds canvas, the ten overlays in order, pause button, toast, then one script', async () => {
+    test('body holds the scene layer and the canvas, the ten overlays in order, pause button, toast, then one script', async () => {
         const page = await h.open(`/app/${HUB}/`);
-        assert.deepEqual(await bodyOrder(page), ['game', ...OVERLAYS, 'pauseBtn', 'toast', 'script:']);
+        assert.deepEqual(await bodyOrder(page), ['scene', 'game', ...OVERLAYS, 'pauseBtn', 'toast', 'script:']);
     });
 
     test('leaves nothing global but the three debug handles', async () => {
@@ -88,7 +88,15 @@ describe('pack pages', () => {
         await waitForBoot(page);
         const songs = await page.evaluate(() => window.VELOXAT.songs.length);
         const blocks = Array(songs).fill('script:text/plain');
-        assert.deepEqual(await bodyOrder(page), ['game', ...OVERLAYS, 'pauseBtn', 'toast', ...blocks, 'script:']);
+        assert.deepEqual(await bodyOrder(page), [
+            'scene',
+            'game',
+            ...OVERLAYS,
+            'pauseBtn',
+            'toast',
+            ...blocks,
+            'script:',
+        ]);
     });
 
     test('every chart block parses and matches a catalogue entry', async () => {
