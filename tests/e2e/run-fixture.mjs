@@ -25,7 +25,8 @@ export function fixtureSong(easy, extra = {}) {
     };
 }
 
-// Keeps every audio context the page makes, so a test can stop its clock. Call before goto.
+// Keeps every audio context the page makes, so a test can stop its clock, and the latest resume
+// asked of each (`__resuming`). Call before goto.
 export function captureAudio(page) {
     return page.addInitScript(() => {
         const Real = window.AudioContext;
@@ -33,6 +34,9 @@ export function captureAudio(page) {
         Object.defineProperty(window, '__contexts', { value: made });
         window.AudioContext = function (...args) {
             const c = new Real(...args);
+            const resume = c.resume.bind(c);
+            c.__resuming = Promise.resolve();
+            c.resume = () => (c.__resuming = resume());
             made.push(c);
             return c;
         };
@@ -40,10 +44,14 @@ export function captureAudio(page) {
 }
 
 // Stops the audio clock and sets song time to sec, so a key sent afterwards is judged at
-// exactly sec however long it takes to arrive. A hit sound starts the clock again.
+// exactly sec however long it takes to arrive. A hit sound starts the clock again; a suspend
+// asked while its resume is still under way can be overtaken by it (the context ends up
+// running), so that resume is let finish first.
 export async function freezeAt(page, sec) {
     await page.evaluate(async (s) => {
-        await window.__contexts.at(-1).suspend();
+        const c = window.__contexts.at(-1);
+        await c.__resuming.catch(() => {});
+        await c.suspend();
         window.VELOXAT.skip(s);
     }, sec);
     await page.waitForFunction((s) => Math.abs(window.VELOXA.songTime - s) < 1e-6, sec);
