@@ -168,6 +168,9 @@ test('an audio offset of +50 ms moves judging and drawing 50 ms later on the aud
     const drawn = await page.evaluate(async () => {
         const S = window.VELOXA;
         S.notes.push({ t: 10, lane: 0, isHold: false, judged: false, holding: false, res: null, chord: 0 });
+        // The first hit's sparks are only four frames old: one flying straight up would cross
+        // the probed column in the head's colour.
+        S.fx.length = 0;
         const c = window.__clock;
         let t0;
         await c.frame(() => {
