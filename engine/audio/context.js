@@ -20,6 +20,28 @@ export function setT0(v) {
     t0 = v;
 }
 
+// What the game last asked of the clock. A suspend asked while a resume is still on its way
+// does nothing (the context still reads "suspended"), and the resume would then run the music
+// under the pause card: each resume, once done, honours a suspend asked meanwhile.
+let wanted = 'running';
+
+export function resumeAudio() {
+    const ctx = ac;
+    wanted = 'running';
+    if (!ctx || ctx.state !== 'suspended') return;
+    guard(() =>
+        ctx.resume().then(() => {
+            if (ac === ctx && wanted === 'suspended') guard(() => ctx.suspend());
+        }),
+    );
+}
+
+// Stops the run clock and every sound together.
+export function suspendAudio() {
+    wanted = 'suspended';
+    if (ac && ac.state === 'running') guard(() => ac.suspend());
+}
+
 // Every node operation goes through here: a failing one is ignored and the state moves on.
 export function guard(fn) {
     try {
@@ -123,7 +145,7 @@ export function initAudio() {
     }
     // The hit samples decode for each new context.
     guard(() => emit('audio-ready', ac));
-    if (ac.state === 'suspended') guard(() => ac.resume());
+    resumeAudio();
 }
 
 // Listing the media devices brings up the browser's audio output without blocking the page
@@ -144,7 +166,7 @@ export function ensureAudio() {
         master.gain.cancelScheduledValues(now);
         master.gain.setValueAtTime(MASTER_LEVEL, now);
     });
-    if (ac.state === 'suspended') guard(() => ac.resume());
+    resumeAudio();
     return ac;
 }
 

@@ -3,7 +3,7 @@ import { on } from '../core/events.js';
 import { base64Decode } from '../core/base64.js';
 import { SETTINGS } from '../core/settings.js';
 import { HIT_GAIN } from './sound-sets.js';
-import { ac, hitBus, revSend } from './context.js';
+import { ac, hitBus, revSend, resumeAudio } from './context.js';
 
 const FALLBACK_HIT = 'phigros';
 const RETRY_MS = 110;
@@ -72,15 +72,8 @@ function voice(ctx, buf, key) {
 }
 
 export function playHit() {
-    const ctx = ac;
-    if (!ctx || ctx.state === 'closed') return;
-    if (ctx.state === 'suspended') {
-        try {
-            ctx.resume().catch(() => {});
-        } catch {
-            // Resuming is best effort; the hit still goes on.
-        }
-    }
+    if (!ac || ac.state === 'closed') return;
+    resumeAudio();
     soundHit();
 }
 

@@ -2,14 +2,13 @@
 import { S } from './state.js';
 import { onClick, hide } from './dom.js';
 import { ui, setMode } from './screens.js';
-import { ac, guard } from '../audio/context.js';
+import { suspendAudio, resumeAudio } from '../audio/context.js';
 
 export const RESUME_CD = 3.0;
 
 export function togglePause() {
     if (S.mode === 'playing') {
-        // Suspending the context stops the run clock and every sound together.
-        if (ac && ac.state === 'running') guard(() => ac.suspend());
+        suspendAudio();
         setMode('paused');
     } else if (S.mode === 'paused' && S.resumeCd > 0) {
         S.resumeCd = 0;
@@ -29,7 +28,7 @@ export function resumeGame() {
 export function finishResume() {
     S.resumeCd = 0;
     setMode('playing');
-    if (ac && ac.state === 'suspended') guard(() => ac.resume());
+    resumeAudio();
 }
 
 // restart and quit are the run's own moves, given by the flow.

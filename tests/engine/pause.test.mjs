@@ -82,3 +82,22 @@ test('letting go of a held lane while paused still breaks the hold', () => {
     assert.equal(S.notes[0].res, 'miss');
     assert.equal(S.counts.miss, 1);
 });
+
+test('a pause while the resume is still on its way stops the clock once it is done', async () => {
+    playingAt(4);
+    const ctx = audio.ac;
+    P.togglePause();
+    // As in the browser: the resume takes a while, and a suspend meanwhile does nothing.
+    let done;
+    ctx.resume = () => new Promise((r) => (done = r)).then(() => (ctx.state = 'running'));
+    const suspend = ctx.suspend;
+    ctx.suspend = () => (ctx.state === 'running' ? suspend() : Promise.resolve());
+    P.resumeGame();
+    for (let i = 0; i < 96; i++) update(1 / 32);
+    assert.equal(S.mode, 'playing');
+    P.togglePause();
+    assert.equal(S.mode, 'paused');
+    done();
+    await new Promise((r) => setImmediate(r));
+    assert.equal(ctx.state, 'suspended', 'the clock stays stopped under the pause card');
+});
