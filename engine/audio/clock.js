@@ -14,17 +14,25 @@ const STALE_MS = 100;
 const TRAIL_SAMPLES = 64;
 // A gap this far from the trail means a new output path: measure it afresh.
 const TRAIL_JUMP = 0.05;
+// A gap far below the trail is a new, shorter path only when this many come in a row: one
+// alone is a reading held up between the two clocks on a busy machine, and starting afresh
+// from it would leave the trail short of the edge for the next few readings.
+const SHORTER_RUN = 3;
 
 let trailCtx = null;
 let gaps = [];
 let next = 0;
+let shorter = 0;
 
 function trailOf(ctx, gap) {
     const trail = gaps.length ? Math.max(...gaps) : gap;
+    shorter = trailCtx === ctx && gap < trail - TRAIL_JUMP ? shorter + 1 : 0;
+    if (shorter > 0 && shorter < SHORTER_RUN) return trail;
     if (trailCtx !== ctx || Math.abs(gap - trail) > TRAIL_JUMP) {
         trailCtx = ctx;
         gaps = [];
         next = 0;
+        shorter = 0;
     }
     if (gaps.length < TRAIL_SAMPLES) gaps.push(gap);
     else gaps[next] = gap;

@@ -68,3 +68,36 @@ test('a new context or a changed output path measures the trail afresh', () => {
     }
     assert.ok(Math.abs(got - b.truth(b.ctx.now - 20)) < 0.001, `off by ${got - b.truth(b.ctx.now - 20)}`);
 });
+
+test('one reading held up on a busy machine keeps the trail; a shorter output path is followed', () => {
+    const settle = (s, latency) => {
+        s.ctx.getOutputTimestamp = () => ({
+            contextTime: s.truth(s.ctx.now) - latency,
+            performanceTime: s.ctx.now,
+        });
+        for (let ms = 1000; ms < 2000; ms += 16.7) {
+            s.ctx.now = ms;
+            contextTimeAt(s.ctx, ms, () => ms);
+        }
+    };
+    // Read 5 ms after a step: the gap alone falls 5 ms short of the edge.
+    const offBy = (s) => {
+        s.ctx.now = 2005;
+        return contextTimeAt(s.ctx, 2005, () => 2005) - s.truth(2005);
+    };
+
+    const busy = steppingContext();
+    settle(busy, 0.035);
+    // The page clock read 80 ms after the context's.
+    busy.ctx.now = 1999;
+    contextTimeAt(busy.ctx, 1999, () => 2079);
+    const held = offBy(busy);
+    assert.ok(Math.abs(held) < 0.0005, `after a held-up reading: off by ${held}`);
+
+    // From a wireless headset's 200 ms to the speakers' 35.
+    const shorter = steppingContext();
+    settle(shorter, 0.2);
+    settle(shorter, 0.035);
+    const moved = offBy(shorter);
+    assert.ok(Math.abs(moved) < 0.0005, `after the path shortened: off by ${moved}`);
+});
