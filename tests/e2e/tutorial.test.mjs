@@ -8,6 +8,8 @@ const HOME = `/app/${HUB}/`;
 const BEAT = 60 / 124;
 // Bar 4, beat 0.
 const FIRST_NOTE = 16 * BEAT;
+// Twenty bars and 1.2 s of ring-out: 39.9097 s.
+const TUT_END = 80 * BEAT + 1.2;
 
 let h;
 before(async () => {
@@ -238,7 +240,7 @@ test('tutorial run: the beam, real presses on the first notes, and the step card
     assert.equal(await state(page, 'tut'), true);
     assert.deepEqual(await visibleOverlays(page), []);
     const end = await page.evaluate(() => window.VELOXAT.end);
-    assert.ok(Math.abs(end - 39.91) < 1e-3);
+    assert.ok(Math.abs(end - TUT_END) < 1e-9, `ends at ${end}`);
 
     // Just above the judgement line in lane 0 (the first note's) and lane 2: the beam tints
     // only lane 0, and only once the note is less than 1.9 s away.
@@ -289,7 +291,7 @@ test('autoplay clears the tutorial; retry starts it again and home leaves it', a
     await startTutorialRun(page);
     await page.evaluate(() => window.VELOXAT.skip(39.5));
     await page.waitForFunction(() => window.VELOXA.mode === 'result', null, { timeout: 5000 });
-    assert.ok((await state(page, 'songTime')) > 39.91);
+    assert.ok((await state(page, 'songTime')) > TUT_END);
     assert.equal(await text(page, 'gradeLabel'), 'TUTORIAL CLEAR');
     assert.equal(await text(page, 'rDiff'), '教学');
     assert.equal(await text(page, 'rScore'), '1,000,000');
