@@ -20,6 +20,17 @@ export function setT0(v) {
     t0 = v;
 }
 
+// Every node operation goes through here: a failing one is ignored and the state moves on.
+export function guard(fn) {
+    try {
+        const r = fn();
+        if (r && typeof r.catch === 'function') r.catch(() => {});
+        return r;
+    } catch {
+        return undefined;
+    }
+}
+
 // What the game last asked of the clock. A suspend asked while a resume is still on its way
 // does nothing (the context still reads "suspended"), and the resume would then run the music
 // under the pause card: each resume, once done, honours a suspend asked meanwhile.
@@ -40,17 +51,6 @@ export function resumeAudio() {
 export function suspendAudio() {
     wanted = 'suspended';
     if (ac && ac.state === 'running') guard(() => ac.suspend());
-}
-
-// Every node operation goes through here: a failing one is ignored and the state moves on.
-export function guard(fn) {
-    try {
-        const r = fn();
-        if (r && typeof r.catch === 'function') r.catch(() => {});
-        return r;
-    } catch {
-        return undefined;
-    }
 }
 
 export function makeNoise(dur) {
