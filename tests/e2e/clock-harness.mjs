@@ -46,6 +46,13 @@ export function installClock(page, { step = 0.01, latency = 0.035 } = {}) {
                 clock.frozen = false;
                 rebase();
             };
+            // Context time c from now on: a frame that a busy machine runs late is put back at
+            // the moment it was meant for.
+            clock.setAt = (c) => {
+                clock.c0 = c;
+                clock.p0 = performance.now();
+                r = rate();
+            };
             // Song time x from now on, through the page's own hook; returns the run's new t0.
             clock.skip = (x) => {
                 window.VELOXAT.skip(x);

@@ -27,8 +27,8 @@ async function openTimed(settings) {
     return page;
 }
 
-// Frames at song times f1 and then f2 (null: none); returns the page time of song time `at`,
-// once page time has passed it when it lies before the last frame.
+// Frames at song times f1 (up to one clock step later) and then f2 (null: none); returns the
+// page time of song time `at`, once page time has passed it when it lies before the last frame.
 async function stage(page, { at, f1, f2 = null }) {
     return page.evaluate(
         async ({ at, f1, f2 }) => {
@@ -38,7 +38,7 @@ async function stage(page, { at, f1, f2 = null }) {
             let s2 = null;
             if (f2 !== null) {
                 await c.until(c.pageAt(t0 + f2));
-                s2 = await c.frame();
+                s2 = await c.frame(() => c.setAt(t0 + f2));
             }
             const ms = c.pageAt(t0 + at);
             if (at <= (f2 ?? f1) + 0.05) await c.until(ms);
