@@ -74,9 +74,10 @@ test('calibration: a steady click track, the median and spread of the taps, appl
     const stray = await page.evaluate((c) => window.__clock.pageAt(c - 0.4), beats[0]);
     await page.evaluate((ms) => window.__clock.until(ms + 5), stray);
     await pressAt(page, 'KeyD', stray);
-    // Median 51 with both middle taps on it and a spread of 5.96, so a loaded machine's fraction of a
-    // millisecond either way rounds the same.
-    const deltas = [46, 51, 42, 60, 56, 45, 57, 51];
+    // Median 51.3 with both middle taps on it and a spread of 5.96. The page's clock can read up
+    // to about a millisecond early (its trail of the output stamps falls a little short of the
+    // steps' edge), never late, so the median still rounds to 51.
+    const deltas = [46, 51, 42, 60, 56, 45, 57, 51].map((d) => d + 0.3);
     await tapBeats(page, beats, deltas.slice(0, 7), 3);
     assert.deepEqual(await result(page), { text: '', apply: false }, 'seven taps give no result yet');
     await tapBeats(page, beats.slice(7), deltas.slice(7));
