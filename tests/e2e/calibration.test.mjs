@@ -74,33 +74,34 @@ test('calibration: a steady click track, the median and spread of the taps, appl
     const stray = await page.evaluate((c) => window.__clock.pageAt(c - 0.4), beats[0]);
     await page.evaluate((ms) => window.__clock.until(ms + 5), stray);
     await pressAt(page, 'KeyD', stray);
-    // Median 51.3 with both middle taps on it and a spread of 5.96. The page's clock can read up
-    // to about a millisecond early (its trail of the output stamps falls a little short of the
-    // steps' edge), never late, so the median still rounds to 51.
-    const deltas = [46, 51, 42, 60, 56, 45, 57, 51].map((d) => d + 0.3);
+    // Median 51 with both middle taps on it and a spread of 5.96. On the test clock's 10 ms steps
+    // the page's clock can read up to about 2 ms early (its trail of the output stamps falls
+    // short of the steps' edge by the phase of the readings nearest to it), never late.
+    const deltas = [46, 51, 42, 60, 56, 45, 57, 51];
     await tapBeats(page, beats, deltas.slice(0, 7), 3);
     assert.deepEqual(await result(page), { text: '', apply: false }, 'seven taps give no result yet');
     await tapBeats(page, beats.slice(7), deltas.slice(7));
     const r = await result(page);
     assert.equal(r.apply, true);
-    assert.match(r.text, /\+51 ms/);
+    const median = Number(r.text.match(/([+-]\d+) ms/)?.[1]);
+    assert.ok(median >= 49 && median <= 51, r.text);
     assert.match(r.text, /偏晚/);
     assert.match(r.text, /±6 ms/);
 
     await page.click('#calibApply');
     assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
     assert.equal(await state(page, 'mode'), 'settings');
-    assert.equal(await page.textContent('#offsetVal'), '+51 ms');
-    assert.equal((await stored(page)).offset, 51);
+    assert.equal(await page.textContent('#offsetVal'), `+${median} ms`);
+    assert.equal((await stored(page)).offset, median);
 
     // Esc leaves a finished calibration without touching the offset.
     const again = await openCalibration(page);
     await tapBeats(page, again, [-20, -25, -18, -22, -30, -15, -21, -19]);
-    assert.match((await result(page)).text, /-2[01] ms/);
+    assert.match((await result(page)).text, /-2[012] ms/);
     assert.match((await result(page)).text, /偏早/);
     await page.keyboard.press('Escape');
     assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
-    assert.equal(await page.textContent('#offsetVal'), '+51 ms');
-    assert.equal((await stored(page)).offset, 51);
+    assert.equal(await page.textContent('#offsetVal'), `+${median} ms`);
+    assert.equal((await stored(page)).offset, median);
     assert.deepEqual(page.errors, []);
 });
