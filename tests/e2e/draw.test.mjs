@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { startHarness, PACKS, pngPixels, waitForBoot, state, screenshot } from './harness.mjs';
+import { installClock } from './clock-harness.mjs';
 
 // Layout of each viewport as the layout rules give it.
 const VIEWS = [
@@ -19,9 +20,12 @@ before(async () => {
 after(() => h?.close());
 
 // Starts a run of the song selected when the pack page opens, through its play button and
-// loading screen as a player would.
-async function startRun(view) {
-    const page = await h.open(`/app/${PACK}/`, view);
+// loading screen as a player would. With `frames`, animation frames can be held and run by the
+// test (the clock harness).
+async function startRun(view, { frames = false } = {}) {
+    const page = await h.newPage(view);
+    if (frames) await installClock(page);
+    await page.goto(h.base + `/app/${PACK}/`);
     await waitForBoot(page);
     await page.click('#playBtn');
     await page.waitForFunction(() => window.VELOXA.mode === 'playing', null, { timeout: 15000 });
@@ -102,7 +106,7 @@ for (const v of VIEWS) {
 
 test('a real key press on a due note shows its pop text, and the held key lights its cap and lane', async () => {
     const v = VIEWS[0];
-    const page = await startRun(v);
+    const page = await startRun(v, { frames: true });
     await page.evaluate(() => window.VELOXAT.skip(6));
     await page.waitForFunction(() => window.VELOXA.songTime >= 6);
     await page.evaluate(() => {
@@ -111,7 +115,15 @@ test('a real key press on a due note shows its pop text, and the held key lights
             { t: S.songTime + 0.05, lane: 1, isHold: false, judged: false, holding: false, res: null, chord: 0 },
         ];
     });
+    // From here the canvas changes only on frames the test runs, so the shot shows the pop at a
+    // known age whatever the machine's speed: past its fade-in (0.07 of its life), and at most one
+    // frame's ageing (50 ms) more, far from its fade-out.
+    await page.evaluate(() => window.__clock.hold());
     await page.keyboard.down('KeyF');
+    await page.evaluate(async () => {
+        for (let i = 0; i < 60 && !(1 - (window.VELOXA.pops.at(-1)?.life ?? 1) >= 0.07); i++)
+            await window.__clock.frame();
+    });
     const probe = await canvasShot(page, 'draw-landscape-pop');
     await page.keyboard.up('KeyF');
     // The grade the press earned names the pop's text.
