@@ -90,8 +90,9 @@ test('storage that is full: no NEW RECORD, a toast says the score was not saved'
         }
     });
     assert.equal(await finishFixtureRun(page), 'RESULT');
-    assert.equal(await page.locator('#toast').textContent(), '成绩未能保存');
-    assert.equal(await page.locator('#toast').isVisible(), true);
+    // Shown is the toast's class: it is laid out, at opacity 0, even when hidden.
+    const toast = await page.$eval('#toast', (t) => [t.textContent, t.classList.contains('show')]);
+    assert.deepEqual(toast, ['成绩未能保存', true]);
     assert.equal(await page.evaluate((id) => window.VELOXAT.getBest(id, 'easy'), FIXTURE_ID), null);
     await page.context().close();
 });
