@@ -34,6 +34,7 @@ export const STYLES = [
     'workshop.css',
     'toast.css',
     'responsive.css',
+    'focus.css',
     'hidden.css',
 ];
 
