@@ -35,6 +35,7 @@ export const STYLES = [
     'toast.css',
     'responsive.css',
     'focus.css',
+    'scale.css',
     'hidden.css',
 ];
 
