@@ -96,6 +96,20 @@ const CASES = [
         { hitVol: 0.3, hitSet: 'ice', chordHint: true },
     ],
     [
+        'a record from before the volumes and the retry key',
+        '{"speed":1.5,"auto":true,"chordHint":true,"hitVol":0.3,"hitSet":"air","endSet":"skeai","keys":["KeyA","KeyS","KeyK","KeyL"],"offset":-20}',
+        {
+            speed: 1.5,
+            auto: true,
+            chordHint: true,
+            hitVol: 0.3,
+            hitSet: 'air',
+            endSet: 'skeai',
+            keys: ['KeyA', 'KeyS', 'KeyK', 'KeyL'],
+            offset: -20,
+        },
+    ],
+    [
         'a record from before the offset existed',
         '{"speed":1.5,"auto":false,"chordHint":false,"hitVol":0.8,"hitSet":"air","endSet":"none","keys":["KeyD","KeyF","KeyJ","KeyK"]}',
         { speed: 1.5, hitSet: 'air' },
