@@ -73,8 +73,10 @@ export function transKeys(startNow) {
     };
 }
 
+// A key another handler has already cancelled still counts: the game window's guard cancels
+// Ctrl+F (the browser's find bar) before any handler of the page sees it.
 export function onMenuKey(e) {
-    if (e.defaultPrevented || e.isComposing || e.code === 'Escape') return;
+    if (e.isComposing || e.code === 'Escape') return;
     const mode = S.mode;
     const handled = Object.hasOwn(own, mode) ? own[mode](e) : MENU_MODES.has(mode) && stepFocus(e);
     if (handled) e.preventDefault();

@@ -34,6 +34,7 @@ const MENUS = [
     ['home', `/app/${HUB}/`, null, '.home-card'],
     ['settings', `/app/${HUB}/`, '#btnSettings', '.set-card'],
     ['select', `/app/${PACKS[1]}/`, null, '.select-card'],
+    ['guide', `/app/${HUB}/`, '#btnTutorial', '.guide-card'],
 ];
 
 async function openMenu(path, button, size) {
@@ -81,6 +82,31 @@ test('at 2560 × 1440 and 1920 × 1080 the menus grow by the viewport factor and
             await page.context().close();
         }
     }
+});
+
+test("the guide's picture keeps its shape and gets the zoom's pixels", async () => {
+    const shapes = [];
+    for (const [width, height] of [
+        [1280, 720],
+        [2560, 1440],
+    ]) {
+        const page = await openMenu(`/app/${HUB}/`, '#btnTutorial', { width, height });
+        // The picture is drawn a moment after the screen shows.
+        await page.waitForFunction(() => document.getElementById('guideCanvas').width > 0);
+        await page.waitForFunction((w) => {
+            const cv = document.getElementById('guideCanvas');
+            return Math.abs(cv.width - cv.getBoundingClientRect().width) < 2 && w > 0;
+        }, width);
+        shapes.push(
+            await page.$eval('#guideCanvas', (cv) => {
+                const r = cv.getBoundingClientRect();
+                return { aspect: r.height / r.width, pixels: cv.width / r.width };
+            }),
+        );
+        await page.context().close();
+    }
+    assert.ok(Math.abs(shapes[1].aspect - shapes[0].aspect) < 0.01, JSON.stringify(shapes));
+    assert.ok(Math.abs(shapes[1].pixels - 1) < 0.01, 'one canvas pixel per window pixel');
 });
 
 test('the factor follows the window as it is resized', async () => {

@@ -47,11 +47,8 @@ test('the master and music sliders set the graph, the hit bus and the result mus
     await pressTimes(page, 'ArrowLeft', 10);
     await page.focus('#musicRange');
     await pressTimes(page, 'ArrowLeft', 15);
-    assert.deepEqual(await page.evaluate(() => [masterVal.textContent, musicVal.textContent, hitVal.textContent]), [
-        '50%',
-        '25%',
-        '80%',
-    ]);
+    const shown = (id) => page.textContent(`#${id}`);
+    assert.deepEqual([await shown('masterVal'), await shown('musicVal'), await shown('hitVal')], ['50%', '25%', '80%']);
     const halfAndQuarter = { master: 0.82 * 0.5, music: 0.25, hits: 0.5, end: 0.62 * 0.5 * 0.25 };
     assertLevels(await levels(page), halfAndQuarter, 'after the sliders');
     const saved = await page.evaluate((k) => JSON.parse(localStorage.getItem(k)), SETTINGS_KEY);
