@@ -141,6 +141,11 @@ test('a real key press on a due note shows its pop text, and the held key lights
         ];
     });
     await page.keyboard.down('KeyF');
+    // The pop fades in over its first 56 ms: the picture is taken once it is past that.
+    await page.waitForFunction(() => {
+        const pop = window.VELOXA.pops.at(-1);
+        return pop && pop.text !== 'MISS' && pop.life < 0.9;
+    });
     const probe = await canvasShot(page, 'draw-landscape-pop');
     await page.keyboard.up('KeyF');
     // The grade the press earned names the pop's text.
