@@ -43,6 +43,20 @@ export function captureAudio(page) {
     });
 }
 
+// Records every connection the page makes between audio nodes in `__links`, so a test can follow
+// a sound to the output. Call before goto.
+export function recordLinks(page) {
+    return page.addInitScript(() => {
+        const links = [];
+        window.__links = links;
+        const connect = AudioNode.prototype.connect;
+        AudioNode.prototype.connect = function (dest, ...rest) {
+            links.push([this, dest]);
+            return connect.call(this, dest, ...rest);
+        };
+    });
+}
+
 // Stops the audio clock and sets song time to sec, so a key sent afterwards is judged at
 // exactly sec however long it takes to arrive. A hit sound starts the clock again; a suspend
 // asked while its resume is still under way can be overtaken by it (the context ends up

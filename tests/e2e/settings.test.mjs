@@ -1,6 +1,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, HUB, PACKS, waitForBoot, state, visibleOverlays } from './harness.mjs';
+import { recordLinks } from './run-fixture.mjs';
+import { RECORD_BEFORE_VOLUMES } from '../fixtures/settings-records.mjs';
 
 const SETTINGS_KEY = 'veloxa.settings.v1';
 const PACK = PACKS[2];
@@ -110,16 +112,7 @@ test('settings survive a reload and reach a pack page', async () => {
 });
 
 test('a settings record stored before the volumes and the retry key loads unchanged', async () => {
-    const today = {
-        speed: 1.5,
-        auto: false,
-        chordHint: true,
-        hitVol: 0.3,
-        hitSet: 'air',
-        endSet: 'skeai',
-        keys: ['KeyA', 'KeyS', 'KeyK', 'KeyL'],
-        offset: -20,
-    };
+    const today = RECORD_BEFORE_VOLUMES;
     const page = await h.newPage();
     await page.addInitScript(
         ([k, rec]) => {
@@ -136,11 +129,12 @@ test('a settings record stored before the volumes and the retry key loads unchan
         ),
     );
     assert.deepEqual(shown, ['1.50x', '1033 ms', '-20 ms', '30%', '100%', '100%']);
+    assert.equal(await page.getAttribute('#autoToggle', 'aria-pressed'), 'true');
     assert.deepEqual(await keyLabels(page), ['A', 'S', 'K', 'L']);
     assert.equal(await retryLabel(page), '`');
     // The first change keeps every field it had and adds the new ones at their defaults.
     await page.click('#autoToggle');
-    assert.deepEqual(await stored(page), { ...today, auto: true, masterVol: 1, musicVol: 1, retryKey: 'Backquote' });
+    assert.deepEqual(await stored(page), { ...today, auto: false, masterVol: 1, musicVol: 1, retryKey: 'Backquote' });
     assert.deepEqual(page.errors, []);
     await page.context().close();
 });
@@ -390,15 +384,7 @@ test('a hit at full volume with air sends gain 1.3775 into the hit bus', async (
     page.errors = [];
     page.on('pageerror', (e) => page.errors.push(e.message));
     // Records every connection so the hit bus (the gain wired straight to the output) is found.
-    await page.addInitScript(() => {
-        const links = [];
-        window.__links = links;
-        const connect = AudioNode.prototype.connect;
-        AudioNode.prototype.connect = function (dest, ...rest) {
-            links.push([this, dest]);
-            return connect.call(this, dest, ...rest);
-        };
-    });
+    await recordLinks(page);
     await page.goto(`${h.base}/app/${HUB}/`);
     await waitForBoot(page);
     await openSettings(page);

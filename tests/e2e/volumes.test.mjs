@@ -3,6 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, HUB, PACKS, waitForBoot } from './harness.mjs';
+import { recordLinks } from './run-fixture.mjs';
 
 const SETTINGS_KEY = 'veloxa.settings.v1';
 
@@ -17,19 +18,6 @@ const near = (a, b) => Math.abs(a - b) < 1e-6;
 
 function assertLevels(got, want, what) {
     for (const k of Object.keys(want)) assert.ok(near(got[k], want[k]), `${what}: ${k} ${got[k]}, not ${want[k]}`);
-}
-
-// Every connection made in the page, so a test can follow a sound to the output.
-function recordLinks(page) {
-    return page.addInitScript(() => {
-        const links = [];
-        window.__links = links;
-        const connect = AudioNode.prototype.connect;
-        AudioNode.prototype.connect = function (dest, ...rest) {
-            links.push([this, dest]);
-            return connect.call(this, dest, ...rest);
-        };
-    });
 }
 
 async function pressTimes(page, key, n) {

@@ -2,6 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { installStorage, brokenStorage } from './fakes.mjs';
 import { MEGA_KEYS } from '../fixtures/hostile.mjs';
+import { RECORD_BEFORE_VOLUMES } from '../fixtures/settings-records.mjs';
 import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
 import { S } from '../../engine/core/state.js';
 import { KEYMAP } from '../../engine/core/keys.js';
@@ -97,17 +98,8 @@ const CASES = [
     ],
     [
         'a record from before the volumes and the retry key',
-        '{"speed":1.5,"auto":true,"chordHint":true,"hitVol":0.3,"hitSet":"air","endSet":"skeai","keys":["KeyA","KeyS","KeyK","KeyL"],"offset":-20}',
-        {
-            speed: 1.5,
-            auto: true,
-            chordHint: true,
-            hitVol: 0.3,
-            hitSet: 'air',
-            endSet: 'skeai',
-            keys: ['KeyA', 'KeyS', 'KeyK', 'KeyL'],
-            offset: -20,
-        },
+        JSON.stringify(RECORD_BEFORE_VOLUMES),
+        RECORD_BEFORE_VOLUMES,
     ],
     [
         'a record from before the offset existed',
