@@ -2,7 +2,7 @@
 import { S } from '../core/state.js';
 import { byId, buttonById, inputById, onClick } from '../core/dom.js';
 import { ui, toast } from '../core/screens.js';
-import { getBest } from '../core/best.js';
+import { getBest, loadBestAll, isBestRecord } from '../core/best.js';
 import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/grades.js';
 import { registerHooks } from '../core/debug.js';
 import { PAGE } from '../core/page.js';
@@ -87,22 +87,24 @@ function levelBadges(song) {
     return box;
 }
 
-// The row's best grade for the difficulty it would be played at; nothing while unplayed.
-function gradeMark(song) {
-    const rec = getBest(song.id, fallbackDiff(song, sel.diff));
-    if (!rec) return [];
+// The row's best grade for the difficulty it would be played at; nothing while unplayed. The
+// store is read once for the whole list.
+function gradeMark(song, store) {
+    const bySong = store[song.id];
+    const rec = bySong ? bySong[fallbackDiff(song, sel.diff)] : null;
+    if (!isBestRecord(rec)) return [];
     const grade = gradeOf(rec.score);
     const mark = el('span', rec.fc ? 'sgrade fc' : 'sgrade', grade);
     mark.style.color = gradeColor(grade);
     return [mark];
 }
 
-function songRow(song, i) {
+function songRow(song, i, store) {
     const row = el('div', i === sel.idx ? 'song-item on' : 'song-item');
     row.dataset.idx = String(i);
     const text = el('div', 'sname');
     text.append(el('div', 'stitle', song.title), el('div', 'ssinger', song.singer));
-    row.append(el('span', 'snum', two(i + 1)), text, ...gradeMark(song), levelBadges(song));
+    row.append(el('span', 'snum', two(i + 1)), text, ...gradeMark(song, store), levelBadges(song));
     return row;
 }
 
@@ -198,7 +200,8 @@ export function renderSelect() {
         ui.selInfo?.replaceChildren();
         return;
     }
-    list.replaceChildren(...VIEW.map(songRow));
+    const store = loadBestAll();
+    list.replaceChildren(...VIEW.map((song, i) => songRow(song, i, store)));
     scrollCursorIntoView(list);
     const song = VIEW[sel.idx];
     sel.diff = fallbackDiff(song, sel.diff);
