@@ -5,20 +5,25 @@ import { bindUi, layoutAhead } from './screens.js';
 import { installDebugHandles } from './debug.js';
 import { installEffects } from './effects.js';
 import { installInput } from './input.js';
+import { installRetry } from './retry.js';
+import { installMenuKeys, selectKeys, transKeys } from './menu-keys.js';
 import { installPause } from './pause.js';
 import { installResults } from './results.js';
 import { loadSettings } from './settings.js';
-import { syncSettingsUI, openSettings, installSettingsScreen } from './settings-screen.js';
+import { syncSettingsUI, openSettings, leaveSettings, installSettingsScreen } from './settings-screen.js';
 import { openCalibration, leaveCalibration, installCalibration } from './calibration-screen.js';
 import * as flow from './flow.js';
 import { setHitSources, installHitSounds } from '../audio/hits.js';
 import { installGuide, closeGuide } from '../audio/guide.js';
 import { warmAudioOutput } from '../audio/context.js';
+import { applyVolumes } from '../audio/volume.js';
 import { initSongs } from '../library/catalog.js';
 import { loadSortMode } from '../library/sort.js';
-import { installSelect } from '../library/select.js';
+import { installSelect, moveCursor, moveDiff, beginSong, focusSearch, escapeSelect } from '../library/select.js';
+import { startNow } from '../library/transition.js';
 import { computeLayout } from '../presentation/layout.js';
 import { installLayout, resize } from '../presentation/resize.js';
+import { installMenuScale } from '../presentation/menu-scale.js';
 import { startFrameLoop } from '../presentation/frame.js';
 import { installWorkshop } from '../workshop/screen.js';
 
@@ -30,7 +35,19 @@ export function boot(page, hits) {
     installEffects();
     installLayout();
     flow.installNavigation();
-    installInput({ trans: flow.cancelTrans, select: flow.goHome, guide: closeGuide, calibrate: leaveCalibration });
+    installInput({
+        trans: flow.cancelTrans,
+        select: () => escapeSelect(flow.goHome),
+        guide: closeGuide,
+        calibrate: leaveCalibration,
+        settings: leaveSettings,
+        about: flow.goHome,
+        result: flow.leaveResult,
+    });
+    installRetry({ restart: flow.restartRun });
+    const songKeys = { cursor: moveCursor, diff: moveDiff, start: beginSong, search: focusSearch };
+    installMenuKeys({ trans: transKeys(startNow), ...(PAGE.hub ? {} : { select: selectKeys(songKeys) }) });
+    installMenuScale();
     installPause({ restart: flow.restartRun, quit: flow.quitRun });
     installResults({ retry: flow.restartRun, back: flow.leaveResult });
     installSelect({ play: flow.startTransition, back: flow.goHome });
@@ -43,6 +60,7 @@ export function boot(page, hits) {
     loadSortMode();
     initSongs(page.songs, (id) => byId(id)?.textContent);
     loadSettings();
+    applyVolumes();
     if (!PAGE.hub) flow.openSelect();
     installDebugHandles();
     resize();

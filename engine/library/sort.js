@@ -1,6 +1,7 @@
 // Song list order, by title or by the selected difficulty's level, and the select cursor.
 import { SONGS, sortSongs } from './catalog.js';
 import { cmpTitle } from './title-order.js';
+import { matchesQuery } from './search.js';
 
 // The select cursor: lives as long as the page, never stored.
 export const sel = { idx: 0, diff: 'normal' };
@@ -28,7 +29,7 @@ export function refreshView() {
     const cur = VIEW[sel.idx];
     const curId = cur ? cur.id : null;
     const d = sel.diff;
-    const list = SONGS.filter((s) => s.lv && s.lv[d]);
+    const list = SONGS.filter((s) => s.lv && s.lv[d] && matchesQuery(s));
     if (sortMode === 'level') list.sort((a, b) => a.lv[d] - b.lv[d] || cmpTitle(a, b));
     else list.sort(cmpTitle);
     VIEW.length = 0;

@@ -45,6 +45,20 @@ export function captureAudio(page) {
     });
 }
 
+// Records every connection the page makes between audio nodes in `__links`, so a test can follow
+// a sound to the output. Call before goto.
+export function recordLinks(page) {
+    return page.addInitScript(() => {
+        const links = [];
+        window.__links = links;
+        const connect = AudioNode.prototype.connect;
+        AudioNode.prototype.connect = function (dest, ...rest) {
+            links.push([this, dest]);
+            return connect.call(this, dest, ...rest);
+        };
+    });
+}
+
 // Stops the audio clock and sets song time to sec, so keys sent afterwards are judged at
 // exactly sec however long they take to arrive. The clock stays stopped until skipTo: a press's
 // hit sound would start it again, and song time would then run on by however long the machine

@@ -102,7 +102,8 @@ test('key codes a megabyte long: the default keys are bound and shown, other set
     await waitForBoot(page);
     await withStorage(page, { 'veloxa.settings.v1': MEGA_KEYS });
     await page.click('#btnSettings');
-    assert.deepEqual(await page.$$eval('.keybtn .klab', (els) => els.map((e) => e.textContent.slice(0, 8))), [
+    const lanes = '.keys-grid .keybtn .klab';
+    assert.deepEqual(await page.$$eval(lanes, (els) => els.map((e) => e.textContent.slice(0, 8))), [
         'D',
         'F',
         'J',
