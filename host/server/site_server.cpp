@@ -5,6 +5,7 @@
 #include "discard_body.hpp"
 #include "framing.hpp"
 #include "header_scan.hpp"
+#include "image_file.hpp"
 #include "listener_state.hpp"
 #include "server/request_path.hpp"
 #include "stall_watch.hpp"
@@ -179,23 +180,54 @@ SiteResponse toHttp(const site::Response& site, const http::request<DiscardBody>
     return response;
 }
 
+// Sends a body that lies in the executable's file from there, piece by piece like the
+// serializer's writes; the loop's other connections get a turn between two pieces.
+asio::awaitable<void> sendBodyFromImage(beast::tcp_stream& stream, ImageSlice body,
+                                        StallWatch& watch, beast::error_code& ec) {
+    auto noThrow = asio::redirect_error(asio::use_awaitable, ec);
+    while (!ec && body.size > 0) {
+        std::size_t sent = sendFromImage(stream.socket(), body, writeChunk, ec);
+        if (ec == asio::error::would_block) {
+            ec = {};
+            co_await stream.socket().async_wait(tcp::socket::wait_write, noThrow);
+            continue;
+        }
+        watch.wrote(sent);
+        body.offset += sent;
+        body.size -= sent;
+        if (!ec && body.size > 0)
+            co_await asio::post(stream.get_executor(), noThrow);
+    }
+}
+
 // Writes the response piece by piece while a StallWatch looks at the peer's progress: every
 // reply goes out this way, so none can hold a connection open for a peer that stopped reading.
 // The first piece is tried at once, so a small response leaves without waiting a round of the
-// loop.
+// loop. A body of more than one piece that lies in the executable's file is sent from there.
 asio::awaitable<void> writeResponse(beast::tcp_stream& stream, SiteResponse& response,
                                     std::chrono::milliseconds stall, beast::error_code& ec) {
+    const std::string_view bytes{response.body().data(), response.body().size()};
+    std::optional<ImageSlice> fromImage;
+    if (bytes.size() > writeChunk)
+        fromImage = inImageFile(bytes);
+    if (fromImage)
+        response.body() = {}; // the header keeps the length; the bytes follow it from the file
     http::response_serializer<http::span_body<const char>> serializer(response);
     serializer.limit(writeChunk);
-    StallWatch watch(stream.socket(), stall);
-    watch.wrote(http::write_some(stream.socket(), serializer, ec));
+    http::write_some(stream.socket(), serializer, ec);
     if (ec == asio::error::would_block)
         ec = {};
+    if (ec || (serializer.is_done() && !fromImage))
+        co_return; // most replies: gone in one piece, nothing to watch
+    // From here on the bytes still queued count too: their leaving is the peer's progress.
+    StallWatch watch(stream.socket(), stall);
     while (!ec && !serializer.is_done()) {
         std::size_t wrote = co_await http::async_write_some(
             stream, serializer, asio::redirect_error(asio::use_awaitable, ec));
         watch.wrote(wrote);
     }
+    if (fromImage && !ec)
+        co_await sendBodyFromImage(stream, *fromImage, watch, ec);
 }
 
 asio::awaitable<void> session(const ServerState& server, ServingLoop& loop, tcp::socket socket) {

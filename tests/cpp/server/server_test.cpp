@@ -1,4 +1,5 @@
 #include "http_client.hpp"
+#include "server/image_file.hpp"
 #include "test_server.hpp"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,29 @@ TEST(SiteServer, KeepsItsSocketsOutOfChildProcesses) {
         EXPECT_TRUE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC) << "descriptor " << descriptor;
     }
     EXPECT_GE(sockets, 3);
+}
+
+TEST(SiteServer, SendsABodyFromTheExecutableFileWhole) {
+    // Bytes of the image are found in the file; a copy of them on the heap is not.
+    const auto slice = veloxa::server::inImageFile(imageBody());
+    ASSERT_TRUE(slice);
+    EXPECT_EQ(slice->size, imageBody().size());
+    const std::string copy(imageBody());
+    EXPECT_FALSE(veloxa::server::inImageFile(copy));
+
+    TestServer t(fixtureWithImageFile());
+    Connection c(t.port);
+    ASSERT_TRUE(c.send(get("/image") + "HEAD /image HTTP/1.1\r\nHost: x\r\n\r\n" + get("/image") +
+                       get("/app/_shared/fonts.css")));
+    auto first = c.readReply();
+    auto head = c.readReply(true);
+    auto second = c.readReply();
+    auto css = c.readReply();
+    ASSERT_TRUE(first && head && second && css);
+    EXPECT_TRUE(first->body == imageBody());
+    EXPECT_EQ(head->headers["content-length"], std::to_string(imageBody().size()));
+    EXPECT_TRUE(second->body == imageBody());
+    EXPECT_EQ(css->body, fixtureFile("app/_shared/fonts.css"));
 }
 
 std::size_t threadsOfThisProcess() {

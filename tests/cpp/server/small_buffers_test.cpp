@@ -1,8 +1,6 @@
-// A refusal written to a peer that has stopped reading is cut by the no-progress limit like any
-// other reply. The send buffers are made small, in a network namespace of the test's own so the
-// rest of the machine keeps its settings, and the refusal is made the write left waiting: the
-// peer pipelines HEAD requests whose replies fill the buffers, then a malformed request, and
-// never reads.
+// Replies to peers that stop reading, with small TCP send buffers (in a network namespace of the
+// test's own, so the rest of the machine keeps its settings): a refusal is cut by the
+// no-progress limit like any other reply, and so is a body sent from the executable's file.
 #include "http_client.hpp"
 #include "test_server.hpp"
 
@@ -94,6 +92,8 @@ Trial pipeline(std::uint16_t port, int heads) {
     return trial;
 }
 
+// The refusal is made the write left waiting: the peer pipelines HEAD requests whose replies
+// fill the buffers, then a malformed request, and never reads.
 TEST(StallLimit, CutsARefusalThePeerDoesNotRead) {
     if (!enterSmallBufferNetwork())
         GTEST_SKIP() << "needs a network namespace of its own (root)";
@@ -125,6 +125,40 @@ TEST(StallLimit, CutsARefusalThePeerDoesNotRead) {
                                    << " ms, with " << stuck.heads << " HEADs";
     // Not before a whole limit without progress (the peer took its last byte after the request).
     EXPECT_GE(*stuck.closedAfter, stall);
+}
+
+TEST(StallLimit, EndsABodyFromTheImageThatStopsButNotOneThatCrawls) {
+    if (!enterSmallBufferNetwork())
+        GTEST_SKIP() << "needs a network namespace of its own (root)";
+    TestServer t(fixtureWithImageFile(), 5s, stall);
+    const int before = openSockets();
+    Connection stopped(t.port, 4096);
+    ASSERT_TRUE(stopped.send(get("/image")));
+    std::string stoppedStart = stopped.read(8 * 1024);
+    Connection crawling(t.port, 4096);
+    ASSERT_TRUE(crawling.send(get("/image")));
+    // 4 KB every 20 ms for 1.2 seconds, then the rest as it comes.
+    std::string all;
+    // What is still to come, once the header is in (no more than that is read, so the read
+    // does not wait for bytes that will never come).
+    const auto missing = [&] {
+        std::size_t end = all.find("\r\n\r\n");
+        return end == std::string::npos ? 4096 : end + 4 + imageBody().size() - all.size();
+    };
+    for (int i = 0; missing() > 0; ++i) {
+        std::string got = crawling.read(std::min<std::size_t>(4096, missing()));
+        if (got.empty())
+            break; // quiet past the client's timeout: the check below says what is missing
+        all += got;
+        if (i < 60)
+            std::this_thread::sleep_for(20ms);
+    }
+    // The stopped download's end of the server is closed (the crawling one's stays).
+    EXPECT_TRUE(waitForSockets(before + 3, 10 * stall));
+    std::size_t bodyAt = all.find("\r\n\r\n") + 4;
+    EXPECT_EQ(all.size() - bodyAt, imageBody().size());
+    EXPECT_TRUE(all.compare(bodyAt, std::string::npos, imageBody()) == 0);
+    EXPECT_LT(stoppedStart.size() + stopped.readToEnd().size(), imageBody().size());
 }
 
 } // namespace
