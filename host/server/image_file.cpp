@@ -113,9 +113,13 @@ std::size_t sendFromImage(boost::asio::ip::tcp::socket& socket, ImageSlice slice
     for (;;) {
         ssize_t sent =
             ::sendfile(socket.native_handle(), image().fd, &offset, std::min(limit, slice.size));
-        if (sent >= 0) {
+        if (sent > 0) {
             ec = {};
             return static_cast<std::size_t>(sent);
+        }
+        if (sent == 0) { // the file ends early: there is nothing more to send from it
+            ec = boost::asio::error::eof;
+            return 0;
         }
         if (errno == EINTR)
             continue;
