@@ -2,6 +2,7 @@
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -89,6 +90,28 @@ std::optional<ImageSlice> compared(const Image& img, const Mapping& m, std::stri
     return slice;
 }
 
+// sendfile has no MSG_NOSIGNAL: a send to a peer that has gone raises SIGPIPE, which by default
+// ends the process. The sending thread keeps it blocked, and one raised is taken back at once.
+void holdBrokenPipes() {
+    thread_local bool held = false;
+    if (held)
+        return;
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    held = true;
+}
+
+void dropBrokenPipe() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+}
+
 } // namespace
 
 std::optional<ImageSlice> inImageFile(std::string_view bytes) {
@@ -109,6 +132,7 @@ std::size_t sendFromImage(boost::asio::ip::tcp::socket& socket, ImageSlice slice
         ec = boost::asio::error::bad_descriptor;
         return 0;
     }
+    holdBrokenPipes();
     off_t offset = static_cast<off_t>(slice.offset);
     for (;;) {
         ssize_t sent =
@@ -123,6 +147,8 @@ std::size_t sendFromImage(boost::asio::ip::tcp::socket& socket, ImageSlice slice
         }
         if (errno == EINTR)
             continue;
+        if (errno == EPIPE)
+            dropBrokenPipe();
         ec = errno == EAGAIN ? boost::system::error_code(boost::asio::error::would_block)
                              : boost::system::error_code(errno, boost::system::system_category());
         return 0;

@@ -161,4 +161,24 @@ TEST(StallLimit, EndsABodyFromTheImageThatStopsButNotOneThatCrawls) {
     EXPECT_LT(stoppedStart.size() + stopped.readToEnd().size(), imageBody().size());
 }
 
+// A browser reloading mid-download leaves while the body is still going out of the file; that
+// must end its connection only (a send to a peer that has gone would raise SIGPIPE, and with
+// its default action end this whole process).
+TEST(StallLimit, APeerLeavingMidSendEndsOnlyItsConnection) {
+    if (!enterSmallBufferNetwork())
+        GTEST_SKIP() << "needs a network namespace of its own (root)";
+    TestServer t(fixtureWithImageFile(), 5s, stall);
+    for (int i = 0; i < 5; ++i) {
+        Connection leaving(t.port, 4096);
+        ASSERT_TRUE(leaving.send(get("/image")));
+        EXPECT_FALSE(leaving.read(8 * 1024).empty());
+    } // each closes with the rest of the body unread, so the server's next send finds it gone
+    std::this_thread::sleep_for(100ms);
+    Connection next(t.port);
+    ASSERT_TRUE(next.send(get("/app/_shared/fonts.css")));
+    auto reply = next.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, fixtureFile("app/_shared/fonts.css"));
+}
+
 } // namespace
