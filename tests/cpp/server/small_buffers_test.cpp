@@ -43,15 +43,6 @@ bool enterSmallBufferNetwork() {
     return up && set == "4096\t4096\t4096";
 }
 
-int openSockets() {
-    int sockets = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        sockets += std::filesystem::read_symlink(entry.path(), ec).string().starts_with("socket:");
-    }
-    return sockets;
-}
-
 bool waitForSockets(int count, std::chrono::milliseconds limit) {
     for (auto until = Clock::now() + limit; Clock::now() < until;) {
         if (openSockets() == count)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,16 @@ inline veloxa::site::Handler fixtureWithImageFile() {
     return [site = fixtureHandler()](std::string_view path) {
         return path == "/image" ? veloxa::site::Response{200, {}, imageBody()} : site(path);
     };
+}
+
+// Sockets this process holds, the server's and the tests' own.
+inline int openSockets() {
+    int sockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        sockets += std::filesystem::read_symlink(entry.path(), ec).string().starts_with("socket:");
+    }
+    return sockets;
 }
 
 inline std::string get(std::string_view path, std::string_view extra = "") {
