@@ -42,6 +42,9 @@ class Window {
     // Receives the address of every refused top-level navigation (one that leaves the origin).
     virtual void onRefusedNavigation(std::function<void(const std::string&)> fn) = 0;
 
+    // Shows the address and makes it the window's home: once a document of the origin has been
+    // shown, any top-level document off the origin that gets past the refusal (about:blank, a
+    // step back in history to the window's blank start page) brings the window back home.
     virtual void navigate(const std::string& address) = 0;
 
     // Runs the message loop; returns once the user has closed the window.
