@@ -7,7 +7,9 @@ import { installEffects } from './effects.js';
 import { installInput } from './input.js';
 import { installPause } from './pause.js';
 import { installResults } from './results.js';
-import { loadSettings } from './settings.js';
+import { loadSettings, SETTINGS_KEY } from './settings.js';
+import { BEST_KEY, mergeBest } from './best.js';
+import { restoreDurable } from './durable-store.js';
 import { syncSettingsUI, openSettings, installSettingsScreen } from './settings-screen.js';
 import { openCalibration, leaveCalibration, installCalibration } from './calibration-screen.js';
 import * as flow from './flow.js';
@@ -15,7 +17,7 @@ import { setHitSources, installHitSounds } from '../audio/hits.js';
 import { installGuide, closeGuide } from '../audio/guide.js';
 import { warmAudioOutput } from '../audio/context.js';
 import { initSongs } from '../library/catalog.js';
-import { loadSortMode } from '../library/sort.js';
+import { loadSortMode, SORT_KEY } from '../library/sort.js';
 import { installSelect } from '../library/select.js';
 import { computeLayout } from '../presentation/layout.js';
 import { installLayout, resize } from '../presentation/resize.js';
@@ -51,4 +53,9 @@ export function boot(page, hits) {
     startFrameLoop(flow.update);
     warmAudioOutput();
     if (PAGE.hub) layoutAhead();
+    // Records a dead browser never wrote to disk come back from their durable copies, and the
+    // page starts again on them: only after such a loss does this reload.
+    restoreDurable([SETTINGS_KEY, BEST_KEY, SORT_KEY], { [BEST_KEY]: mergeBest }).then((changed) => {
+        if (changed) location.reload();
+    });
 }
