@@ -201,6 +201,8 @@ export function finish() {
 }
 
 let resultCount = 0;
+// Settles once the last record's keeping has been told: finishNow answers after it.
+let announced = Promise.resolve();
 
 // "NEW RECORD" only once the record is on disk: a better run that storage refused, or that
 // could not be made durable, is no record, and the player is told, not congratulated.
@@ -210,7 +212,7 @@ function announceRecord(kept) {
         return;
     }
     const shown = ++resultCount;
-    kept.durable.then((onDisk) => {
+    announced = kept.durable.then((onDisk) => {
         if (shown !== resultCount || S.mode !== 'result') return;
         if (!onDisk) {
             toast('成绩未能写入磁盘，可能会丢失');
@@ -245,7 +247,10 @@ export function installNavigation() {
 export function registerFlowHooks() {
     registerHooks({
         goHome,
-        finishNow: () => finish(),
+        finishNow: () => {
+            finish();
+            return announced;
+        },
         lastPress,
         openSelect,
         startSongRun,
