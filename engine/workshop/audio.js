@@ -5,6 +5,7 @@ import { WS } from './state.js';
 import { wsHint, wsMusicText } from './controls.js';
 import { wsPeaks } from './draw.js';
 import { wsChanged } from './refresh.js';
+import { AUDIO_MAX_BYTES, audioTooLarge } from './limits.js';
 
 // No context is a failure. Decoding consumes the bytes it is given, so the copy kept for
 // embedding is taken first.
@@ -26,6 +27,10 @@ export function wsSetMusic({ buf, copy }, mime, name) {
 }
 
 export function wsLoadAudio(file) {
+    if (file.size > AUDIO_MAX_BYTES) {
+        wsHint(audioTooLarge());
+        return;
+    }
     file.arrayBuffer().then(
         (bytes) =>
             wsDecode(bytes).then(

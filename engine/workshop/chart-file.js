@@ -1,7 +1,7 @@
 // The chart file record: built from the editor for export, read back into editor values.
 import { WS, wsBpm, wsChartList, round3, BPM_MIN, BPM_MAX, OFF_MAX, TIME_MAX } from './state.js';
 import { clamp } from '../presentation/draw-helpers.js';
-import { base64Encode } from '../core/base64.js';
+import { NOTES_MAX, tooManyNotes } from './limits.js';
 
 const BAD_NAME_CHARS = /[\\/:*?"<>|]/g;
 
@@ -11,11 +11,13 @@ const numberOf = (v) => (typeof v === 'number' ? v : typeof v === 'string' ? Num
 const finiteOr = (v, d) => (Number.isFinite(numberOf(v)) ? numberOf(v) : d);
 const filled = (v) => typeof v === 'string' && v !== '';
 
+// With `embed`, `audio.data` is left empty: the music's Base64 is put in its place as the file
+// is written (wsChartPieces), never held as one string.
 export function wsRecord(embed) {
     const audio = { name: WS.name || '', dur: WS.buf ? round3(WS.dur) : 0 };
     if (embed) {
         audio.mime = WS.mime || 'audio/mpeg';
-        audio.data = base64Encode(new Uint8Array(WS.raw));
+        audio.data = '';
     }
     return {
         format: 'veloxa.chart',
@@ -34,8 +36,70 @@ export function wsRecord(embed) {
 // .json: one space per level, every member and element on its own line; .vxchart: one line.
 export const wsChartText = (rec, embed) => (embed ? JSON.stringify(rec) : JSON.stringify(rec, null, 1));
 
-export const wsFileName = (embed) =>
-    (WS.file || 'veloxa-chart').replace(BAD_NAME_CHARS, '_') + (embed ? '.vxchart' : '.json');
+const EMPTY_DATA = '"data":""';
+
+// The file's text as pieces: the record's text with the music's Base64 pieces where its empty
+// `data` stands (the last such text: nothing after the audio member can hold it).
+export function wsChartPieces(rec, embed, musicPieces) {
+    const text = wsChartText(rec, embed);
+    if (!embed) return [text];
+    const at = text.lastIndexOf(EMPTY_DATA) + EMPTY_DATA.length - 1;
+    return [text.slice(0, at), ...musicPieces, text.slice(at)];
+}
+
+// Characters of an embedding export: the record's text and the Base64 of the music.
+export const wsExportSize = (rec, embed) =>
+    wsChartText(rec, embed).length + (embed ? Math.ceil(WS.raw.byteLength / 3) * 4 : 0);
+
+// The music's Base64 taken out of a chart file's text before it is parsed, so parsing never
+// builds a string of tens of megabytes: the text with an empty `data` in its place, and the
+// Base64 itself. Only a run of Base64 characters between the quotes of a `"data":` member is
+// taken; the caller keeps it only when the parsed record's `audio.data` is where it was.
+function splitEmbedded(text) {
+    const key = text.lastIndexOf('"data":"');
+    if (key < 0) return { text, data: null };
+    const from = key + 8;
+    const to = text.indexOf('"', from);
+    if (to < 0 || !/^[A-Za-z0-9+/=]*$/.test(text.slice(from, Math.min(to, from + 64)))) return { text, data: null };
+    return { text: text.slice(0, from) + text.slice(to), data: text.slice(from, to) };
+}
+
+function parseChart(text) {
+    const split = splitEmbedded(text);
+    if (split.data !== null) {
+        try {
+            const rec = JSON.parse(split.text);
+            if (rec && rec.audio && rec.audio.data === '') {
+                rec.audio.data = split.data;
+                return rec;
+            }
+        } catch {
+            // The cut fell elsewhere: the whole text is parsed as it stands.
+        }
+    }
+    return JSON.parse(text);
+}
+
+// What the browser drops or changes when it saves a download, dropped here first, so the hint
+// names the very file saved: control and format characters (bidirectional marks, zero-width
+// characters, the byte-order mark), line and paragraph separators and halves of a surrogate
+// pair anywhere; dots, blanks and "~" at the start; blanks at the end.
+const DROPPED_NAME_CHARS = /[\p{Cc}\p{Cf}\p{Zl}\p{Zp}\p{Cs}]/gu;
+const LOOSE_START = /^[\s.~]+/u;
+const LOOSE_END = /\s+$/u;
+// Characters of a base name: 60 of four bytes and an extension stay within the 255 bytes a
+// file name may take.
+export const FILE_NAME_MAX = 60;
+
+// The base name as saved, and whether it was cut to FILE_NAME_MAX characters.
+export function wsFileBase() {
+    const clean = (WS.file || '').replace(DROPPED_NAME_CHARS, '').replace(LOOSE_START, '').replace(LOOSE_END, '');
+    const chars = Array.from(clean.replace(BAD_NAME_CHARS, '_'));
+    const base = chars.slice(0, FILE_NAME_MAX).join('').replace(LOOSE_END, '');
+    return { base: base || 'veloxa-chart', cut: chars.length > FILE_NAME_MAX };
+}
+
+export const wsFileName = (embed) => wsFileBase().base + (embed ? '.vxchart' : '.json');
 
 // Unusable entries are dropped; lanes keep their two lowest bits (4 → 0, −1 → 3). Times stay
 // within the hour the timeline can draw, and a hold ends within it too.
@@ -54,11 +118,12 @@ export function wsNoteOf(e) {
 export function wsReadChart(text) {
     let rec;
     try {
-        rec = JSON.parse(text);
+        rec = parseChart(text);
     } catch {
         return { error: '这个文件不是有效的谱面 JSON' };
     }
     if (!rec || !Array.isArray(rec.notes)) return { error: '谱面格式不对，需要 notes 数组' };
+    if (rec.notes.length > NOTES_MAX) return { error: tooManyNotes(rec.notes.length) };
     const bpm = finiteOr(rec.bpm, 0);
     return {
         notes: rec.notes.map(wsNoteOf).filter(Boolean),

@@ -1,13 +1,22 @@
 // Chart files: export as a download, import from the chart picker, the prompt for music,
 // the music picker and the embedding explanation box.
 import { byId as el, inputById, onClick } from '../core/dom.js';
-import { base64Decode } from '../core/base64.js';
+import { base64DecodeSliced, base64EncodePieces } from '../core/base64.js';
 import { WS, wsSort, wsMarkSaved } from './state.js';
 import { wsUndoRebase } from './undo.js';
 import { wsHint, wsSyncControls } from './controls.js';
 import { wsChanged } from './refresh.js';
 import { wsDecode, wsSetMusic, wsLoadAudio } from './audio.js';
-import { wsRecord, wsChartText, wsFileName, wsReadChart } from './chart-file.js';
+import {
+    wsRecord,
+    wsChartPieces,
+    wsExportSize,
+    wsFileName,
+    wsFileBase,
+    wsReadChart,
+    FILE_NAME_MAX,
+} from './chart-file.js';
+import { CHART_MAX_BYTES, chartTooLarge, exportTooLarge } from './limits.js';
 
 const NEED_MS = 5000;
 const URL_KEEP_MS = 5000;
@@ -15,8 +24,9 @@ const LENGTH_SLACK = 2;
 
 let needTimer = null;
 
-export function wsDownload(name, text) {
-    const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+// The text may come in pieces; the file is made of them as they are.
+export function wsDownload(name, pieces) {
+    const url = URL.createObjectURL(new Blob(pieces, { type: 'application/json' }));
     const a = document.createElement('a');
     a.href = url;
     a.download = name;
@@ -26,7 +36,10 @@ export function wsDownload(name, text) {
     setTimeout(() => URL.revokeObjectURL(url), URL_KEEP_MS);
 }
 
-export function wsExport() {
+const MB = 1024 * 1024;
+let exporting = false;
+
+export async function wsExport() {
     if (!WS.notes.length) {
         wsHint('还没有音符，先摆几个再导出');
         return;
@@ -36,10 +49,24 @@ export function wsExport() {
         wsHint('还没导入音乐，没东西可内嵌');
         return;
     }
+    if (exporting) return;
+    const rec = wsRecord(embed);
+    const size = wsExportSize(rec, embed);
+    if (size > CHART_MAX_BYTES) {
+        wsHint(exportTooLarge(Math.ceil(size / MB)));
+        return;
+    }
     const name = wsFileName(embed);
-    wsDownload(name, wsChartText(wsRecord(embed), embed));
+    const cut = wsFileBase().cut ? `（文件名超过 ${FILE_NAME_MAX} 字，已截短）` : '';
+    exporting = true;
+    try {
+        const music = embed ? await base64EncodePieces(new Uint8Array(WS.raw)) : [];
+        wsDownload(name, wsChartPieces(rec, embed, music));
+    } finally {
+        exporting = false;
+    }
     wsMarkSaved();
-    wsHint('已导出：' + name + (embed ? '（含音乐）' : ''));
+    wsHint('已导出：' + name + (embed ? '（含音乐）' : '') + cut);
 }
 
 export function wsNeedAudio(name) {
@@ -55,32 +82,24 @@ export function wsNeedAudio(name) {
     wsHint(name ? '谱面已导入 · 请再导入音乐：' + name : '谱面已导入 · 请再导入音乐文件继续预览');
 }
 
-// The bytes of Base64 text, or null for text that is not Base64.
-function fromBase64(text) {
-    try {
-        return base64Decode(text);
-    } catch {
-        return null;
-    }
-}
-
 function importMusic(audio, count) {
     const name = typeof audio.name === 'string' ? audio.name : '';
     const fail = () => {
         wsNeedAudio(name);
         wsHint('谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
     };
-    const bytes = typeof audio.data === 'string' ? fromBase64(audio.data) : null;
-    if (!bytes) {
+    if (typeof audio.data !== 'string') {
         fail();
         return;
     }
-    wsDecode(bytes.buffer).then((music) => {
-        wsSetMusic(music, typeof audio.mime === 'string' ? audio.mime : '', name || '导入音乐');
-        wsSyncControls();
-        wsChanged();
-        wsHint(`谱面与音乐已一起导入（${count} 音符）`);
-    }, fail);
+    base64DecodeSliced(audio.data)
+        .then((bytes) => wsDecode(bytes.buffer))
+        .then((music) => {
+            wsSetMusic(music, typeof audio.mime === 'string' ? audio.mime : '', name || '导入音乐');
+            wsSyncControls();
+            wsChanged();
+            wsHint(`谱面与音乐已一起导入（${count} 音符）`);
+        }, fail);
 }
 
 // Everything but the reading of the file; embedded music arrives when its decoding ends.
@@ -118,6 +137,10 @@ export function wsImportText(text) {
 }
 
 export function wsImport(file) {
+    if (file.size > CHART_MAX_BYTES) {
+        wsHint(chartTooLarge());
+        return;
+    }
     // A file that cannot be read at all changes nothing and shows nothing.
     file.text().then(wsImportText, () => {});
 }

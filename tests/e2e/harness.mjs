@@ -34,8 +34,8 @@ export const PACKS = ['app_17kncpv7haq', 'app_17kncqhtjwc', 'app_17knkhdw4f8'];
 
 const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const SERVE = process.env.VELOXA_SERVE || join(REPO, 'build', 'veloxa-serve');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const CHROMIUM_ARGS = [
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const CHROMIUM_ARGS = [
     '--headless',
     '--disable-gpu',
     '--disable-quic',

@@ -34,6 +34,7 @@ export const TIERS = {
     'library/sort.js': 1,
     'workshop/state.js': 1,
     'workshop/undo.js': 1,
+    'workshop/limits.js': 1,
     'workshop/chart-file.js': 1,
     'workshop/trial.js': 1,
     // Engines: sound, drawing, the screen switcher.
