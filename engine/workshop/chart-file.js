@@ -38,8 +38,9 @@ export const wsChartText = (rec, embed) => (embed ? JSON.stringify(rec) : JSON.s
 
 const EMPTY_DATA = '"data":""';
 
-// The file's text as pieces: the record's text with the music's Base64 pieces where its empty
-// `data` stands (the last such text: nothing after the audio member can hold it).
+// The file's text as pieces: the record's text with the music's Base64 pieces (texts or
+// Blobs) where its empty `data` stands (the last such text: nothing after the audio member can
+// hold it).
 export function wsChartPieces(rec, embed, musicPieces) {
     const text = wsChartText(rec, embed);
     if (!embed) return [text];
@@ -51,33 +52,53 @@ export function wsChartPieces(rec, embed, musicPieces) {
 export const wsExportSize = (rec, embed) =>
     wsChartText(rec, embed).length + (embed ? Math.ceil(WS.raw.byteLength / 3) * 4 : 0);
 
-// The music's Base64 taken out of a chart file's text before it is parsed, so parsing never
-// builds a string of tens of megabytes: the text with an empty `data` in its place, and the
-// Base64 itself. Only a run of Base64 characters between the quotes of a `"data":` member is
-// taken; the caller keeps it only when the parsed record's `audio.data` is where it was.
-function splitEmbedded(text) {
-    const key = text.lastIndexOf('"data":"');
-    if (key < 0) return { text, data: null };
-    const from = key + 8;
-    const to = text.indexOf('"', from);
-    if (to < 0 || !/^[A-Za-z0-9+/=]*$/.test(text.slice(from, Math.min(to, from + 64)))) return { text, data: null };
-    return { text: text.slice(0, from) + text.slice(to), data: text.slice(from, to) };
-}
+const DATA_KEY = Array.from('"data":"', (c) => c.charCodeAt(0));
+const QUOTE = 0x22;
+const BRACKET = 0x5b;
+// Bytes searched a task: a chart file runs to tens of megabytes.
+const SCAN = 4 * 1024 * 1024;
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-function parseChart(text) {
-    const split = splitEmbedded(text);
-    if (split.data !== null) {
-        try {
-            const rec = JSON.parse(split.text);
-            if (rec && rec.audio && rec.audio.data === '') {
-                rec.audio.data = split.data;
-                return rec;
-            }
-        } catch {
-            // The cut fell elsewhere: the whole text is parsed as it stands.
+// Where the first `"data":"` of the bytes starts, or −1.
+async function findDataKey(bytes) {
+    for (let from = 0; from < bytes.length; from += SCAN) {
+        if (from > 0) await nextTask();
+        const to = Math.min(bytes.length, from + SCAN);
+        for (let i = bytes.indexOf(QUOTE, from); i >= 0 && i < to; i = bytes.indexOf(QUOTE, i + 1)) {
+            if (DATA_KEY.every((b, k) => bytes[i + k] === b)) return i;
         }
     }
-    return JSON.parse(text);
+    return -1;
+}
+
+// A chart file's bytes as the text to parse (`text()`, its length `size`) and the Base64 of its
+// embedded music as bytes (`music`), taken out of the text so that no string of tens of
+// megabytes is ever built: the text keeps an empty `data` in its place. Our files hold one
+// `data`, the music's; should the first one be another member's, the record read from the text
+// has a `data` of its own and `music` is not used (wsReadChart).
+export async function wsSplitChartFile(bytes) {
+    const decoder = new TextDecoder();
+    const key = await findDataKey(bytes);
+    const from = key + DATA_KEY.length;
+    const to = key < 0 ? -1 : bytes.indexOf(QUOTE, from);
+    if (to < 0) return { size: bytes.length, text: () => decoder.decode(bytes), music: null };
+    return {
+        size: bytes.length - (to - from),
+        text: () => decoder.decode(bytes.subarray(0, from)) + decoder.decode(bytes.subarray(to)),
+        music: bytes.subarray(from, to),
+    };
+}
+
+// The entries of a file's arrays, counted a slice per task: a chart file too large to read
+// still gets its note count (its only arrays are the notes and the list that holds them).
+export async function wsCountNotes(bytes) {
+    let count = 0;
+    for (let from = 0; from < bytes.length; from += SCAN) {
+        if (from > 0) await nextTask();
+        const to = Math.min(bytes.length, from + SCAN);
+        for (let i = bytes.indexOf(BRACKET, from); i >= 0 && i < to; i = bytes.indexOf(BRACKET, i + 1)) count++;
+    }
+    return Math.max(0, count - 1);
 }
 
 // What the browser drops or changes when it saves a download, dropped here first, so the hint
@@ -114,17 +135,20 @@ export function wsNoteOf(e) {
     };
 }
 
-// A parsed file, or the hint that says why it is not a chart.
-export function wsReadChart(text) {
+// A parsed file, or the hint that says why it is not a chart. `music`, the Base64 bytes taken
+// out of the file's text, becomes `audio.data` where the text left it empty.
+export function wsReadChart(text, music = null) {
     let rec;
     try {
-        rec = parseChart(text);
+        rec = JSON.parse(text);
     } catch {
         return { error: '这个文件不是有效的谱面 JSON' };
     }
     if (!rec || !Array.isArray(rec.notes)) return { error: '谱面格式不对，需要 notes 数组' };
     if (rec.notes.length > NOTES_MAX) return { error: tooManyNotes(rec.notes.length) };
     const bpm = finiteOr(rec.bpm, 0);
+    const audio = rec.audio && typeof rec.audio === 'object' ? rec.audio : {};
+    if (music && audio.data === '') audio.data = music;
     return {
         notes: rec.notes.map(wsNoteOf).filter(Boolean),
         title: filled(rec.title) ? rec.title : null,
@@ -133,6 +157,6 @@ export function wsReadChart(text) {
         file: filled(rec.file) ? rec.file : null,
         bpm: clamp(bpm || 180, BPM_MIN, BPM_MAX),
         offset: clamp(finiteOr(rec.offset, 0), -OFF_MAX, OFF_MAX),
-        audio: rec.audio && typeof rec.audio === 'object' ? rec.audio : {},
+        audio,
     };
 }

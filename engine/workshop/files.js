@@ -14,9 +14,19 @@ import {
     wsFileName,
     wsFileBase,
     wsReadChart,
+    wsSplitChartFile,
+    wsCountNotes,
     FILE_NAME_MAX,
 } from './chart-file.js';
-import { CHART_MAX_BYTES, chartTooLarge, exportTooLarge } from './limits.js';
+import {
+    CHART_MAX_BYTES,
+    CHART_TEXT_MAX,
+    NOTES_MAX,
+    chartTooLarge,
+    chartTextTooLarge,
+    exportTooLarge,
+    tooManyNotes,
+} from './limits.js';
 
 const NEED_MS = 5000;
 const URL_KEEP_MS = 5000;
@@ -60,7 +70,7 @@ export async function wsExport() {
     const cut = wsFileBase().cut ? `（文件名超过 ${FILE_NAME_MAX} 字，已截短）` : '';
     exporting = true;
     try {
-        const music = embed ? await base64EncodePieces(new Uint8Array(WS.raw)) : [];
+        const music = embed ? await base64EncodePieces(new Uint8Array(WS.raw), (text) => new Blob([text])) : [];
         wsDownload(name, wsChartPieces(rec, embed, music));
     } finally {
         exporting = false;
@@ -88,7 +98,7 @@ function importMusic(audio, count) {
         wsNeedAudio(name);
         wsHint('谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
     };
-    if (typeof audio.data !== 'string') {
+    if (typeof audio.data !== 'string' && !(audio.data instanceof Uint8Array)) {
         fail();
         return;
     }
@@ -104,10 +114,10 @@ function importMusic(audio, count) {
 
 // Everything but the reading of the file; embedded music arrives when its decoding ends.
 // Whatever a file holds, reading it ends in a hint: a fault found on the way changes nothing.
-export function wsImportText(text) {
+export function wsImportText(text, music = null) {
     let chart;
     try {
-        chart = wsReadChart(text);
+        chart = wsReadChart(text, music);
     } catch {
         chart = { error: '这个文件不是有效的谱面 JSON' };
     }
@@ -129,7 +139,7 @@ export function wsImportText(text) {
     wsSyncControls();
     wsChanged();
     const audio = chart.audio;
-    if (audio.data) importMusic(audio, chart.notes.length);
+    if (audio.data && audio.data.length) importMusic(audio, chart.notes.length);
     else if (!WS.buf) wsNeedAudio(typeof audio.name === 'string' ? audio.name : '');
     else if (typeof audio.dur === 'number' && audio.dur !== 0 && Math.abs(audio.dur - WS.dur) > LENGTH_SLACK)
         wsHint('谱面已导入，但和当前音乐的时长对不上，确认一下是不是同一首歌');
@@ -142,7 +152,21 @@ export function wsImport(file) {
         return;
     }
     // A file that cannot be read at all changes nothing and shows nothing.
-    file.text().then(wsImportText, () => {});
+    file.arrayBuffer().then(
+        (buf) => importBytes(new Uint8Array(buf)),
+        () => {},
+    );
+}
+
+// A text too large to parse at once is refused, with its note count where that is the cause.
+async function importBytes(bytes) {
+    const split = await wsSplitChartFile(bytes);
+    if (split.size <= CHART_TEXT_MAX) {
+        wsImportText(split.text(), split.music);
+        return;
+    }
+    const count = await wsCountNotes(bytes);
+    wsHint(count > NOTES_MAX ? tooManyNotes(count) : chartTextTooLarge());
 }
 
 // Each picker is reset after a choice so the same file can be chosen again.

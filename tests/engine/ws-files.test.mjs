@@ -241,3 +241,27 @@ test('a hint is highlighted for 2200 ms, and a new hint restarts the 2200 ms', (
         mock.timers.reset();
     }
 });
+
+test('chart file bytes: embedded music is cut out of the text as bytes and put back as the record is read', async () => {
+    const { wsSplitChartFile, wsCountNotes, wsReadChart } = await import('../../engine/workshop/chart-file.js');
+    const bytes = (text) => new TextEncoder().encode(text);
+    const file = '{"title":"晨光","audio":{"name":"m.mp3","data":"AQID"},"notes":[[1,2],[3,0,0.5]]}';
+    const split = await wsSplitChartFile(bytes(file));
+    assert.equal(split.text(), file.replace('AQID', ''));
+    assert.equal(split.size, bytes(file).length - 4);
+    const chart = wsReadChart(split.text(), split.music);
+    assert.deepEqual([...chart.audio.data], [...bytes('AQID')]);
+    assert.equal(chart.notes.length, 2);
+    assert.equal(await wsCountNotes(bytes(file)), 2);
+
+    // Another member named data comes first: its text is emptied and the music's stays in the text.
+    const other = '{"extra":{"data":"zz"},"audio":{"data":"AQID"},"notes":[]}';
+    const second = await wsSplitChartFile(bytes(other));
+    assert.equal(wsReadChart(second.text(), second.music).audio.data, 'AQID');
+    // No data, or one never closed: the text as it stands.
+    for (const text of ['{"notes":[]}', '{"audio":{"data":"AQ', '']) {
+        const s = await wsSplitChartFile(bytes(text));
+        assert.equal(s.text(), text);
+        assert.equal(s.music, null);
+    }
+});
