@@ -63,7 +63,8 @@ function drawProgress() {
 const TITLE_SHOWN_MAX = 60;
 
 function shownTitle(title) {
-    const chars = Array.from(title.slice(0, TITLE_SHOWN_MAX * 2));
+    // Code points take at most two units: this many units hold one more than are shown.
+    const chars = Array.from(title.slice(0, (TITLE_SHOWN_MAX + 1) * 2));
     return chars.length > TITLE_SHOWN_MAX ? chars.slice(0, TITLE_SHOWN_MAX - 1).join('') + '…' : title;
 }
 
