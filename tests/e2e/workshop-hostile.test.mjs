@@ -1,8 +1,9 @@
 // Hostile chart files through the real chart picker: the page keeps answering, the numbers that
 // reach the timeline stay drawable, trial play of a 10^12 BPM chart runs, and a million-note
-// chart can still be edited and undone without the history eating the heap.
+// chart is refused with its count, while a list that long can still be edited and undone
+// without the history eating the heap.
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -117,12 +118,21 @@ async function heapMB(page, cdp) {
 }
 
 test(
-    'a million-note chart: 80 deletions and their undo keep the heap within 64 MB of the chart',
+    'a million-note chart: refused on import with its count; as a list, 80 deletions and their undo keep the heap within 64 MB',
     { timeout: 300000 },
     async (t) => {
         const page = await openWorkshop();
         const cdp = await page.context().newCDPSession(page);
         await importChart(page, 'million.json');
+        assert.equal(await hint(page), '谱面有 1000000 个音符，超过上限 20000，无法导入');
+        assert.equal((await ws(page)).n, 0);
+        // The history must still stay small for a list that long, however it came about.
+        await page.evaluate(
+            (text) => {
+                window.VELOXAW.notes = JSON.parse(text).notes.map(([t, l, h = 0]) => ({ t, l, h }));
+            },
+            readFileSync(FILES['million.json'], 'utf8'),
+        );
         assert.equal((await ws(page)).n, 1e6);
         const sum = await notesSum(page);
         const loaded = await heapMB(page, cdp);
