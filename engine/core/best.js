@@ -3,7 +3,7 @@ import { S } from './state.js';
 import { accRounded, gradeOf, DIFF_NAMES } from './grades.js';
 import { salvageJson } from './salvage.js';
 import { registerHooks } from './debug.js';
-import { storeText } from './durable-store.js';
+import { storeText, writeLocal as write } from './durable-store.js';
 
 export const BEST_KEY = 'veloxa.best.v1';
 // Where a store whose text does not read back whole, or holds a damaged record about to be
@@ -61,15 +61,6 @@ export function isBetter(rec, old) {
     if (!old) return true;
     if (rec.score !== old.score) return rec.score > old.score;
     return rec.acc > old.acc;
-}
-
-function write(key, text) {
-    try {
-        globalThis.localStorage.setItem(key, text);
-        return true;
-    } catch {
-        return false;
-    }
 }
 
 const recordAt = (store, id, diff) => (isRecord(store[id]) ? store[id][diff] : undefined);

@@ -75,7 +75,8 @@ function readStamps() {
     }
 }
 
-function writeLocal(key, text) {
+// Whether local storage took the text.
+export function writeLocal(key, text) {
     try {
         globalThis.localStorage.setItem(key, text);
         return true;

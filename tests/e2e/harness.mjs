@@ -159,6 +159,19 @@ export async function startHarness() {
     return { base: server.base, browser, newPage, open, boot, get, close };
 }
 
+// The hub page of a fresh context, booted, with the workshop open.
+export async function openWorkshop(h) {
+    const page = await h.boot(`/app/${HUB}/`);
+    await page.click('#btnWorkshop');
+    return page;
+}
+
+// Gives a file to the picker that a click on `button` opens.
+export async function chooseFile(page, button, file) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click(button)]);
+    await chooser.setFiles(file);
+}
+
 export function waitForBoot(page) {
     return page.waitForFunction(() => window.VELOXA && window.VELOXAT, null, { timeout: 10000 });
 }

@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { HUB, startHarness, state, waitForBoot } from './harness.mjs';
+import { startHarness, state, openWorkshop, chooseFile } from './harness.mjs';
 import { monoWav } from './wav.mjs';
 import { writeCharts } from '../fixtures/hostile.mjs';
 
@@ -29,24 +29,12 @@ const ws = (page) =>
     page.evaluate(() => ({ bpm: window.VELOXAW.bpm, off: window.VELOXAW.off, n: window.VELOXAW.notes.length }));
 const hint = (page) => page.locator('#wsHint').textContent();
 
-async function openWorkshop() {
-    const page = await h.open(`/app/${HUB}/`);
-    await waitForBoot(page);
-    await page.click('#btnWorkshop');
-    return page;
-}
-
-async function choose(page, button, file) {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click(button)]);
-    await chooser.setFiles(file);
-}
-
 // Imports a chart and waits until the page has answered with a new hint.
 async function importChart(page, name) {
     await page.evaluate(() => {
         document.getElementById('wsHint').textContent = '';
     });
-    await choose(page, '#wsImportBtn', FILES[name]);
+    await chooseFile(page, '#wsImportBtn', FILES[name]);
     await page.waitForFunction(() => document.getElementById('wsHint').textContent !== '', null, { timeout: 30000 });
 }
 
@@ -66,7 +54,7 @@ test(
     'hostile chart files: each imports or is refused with a hint, and the page keeps answering',
     { timeout: 120000 },
     async () => {
-        const page = await openWorkshop();
+        const page = await openWorkshop(h);
         const cases = [
             // file, bpm, offset, notes
             ['offset-huge.json', 180, 3600, 1],
@@ -95,8 +83,8 @@ test(
 );
 
 test('trial play of a 10^12 BPM chart runs its frames', { timeout: 60000 }, async () => {
-    const page = await openWorkshop();
-    await choose(page, '#wsAudioBtn', TONE);
+    const page = await openWorkshop(h);
+    await chooseFile(page, '#wsAudioBtn', TONE);
     await page.waitForFunction(() => window.VELOXAW.dur > 0);
     await importChart(page, 'bpm-huge.json');
     await page.keyboard.press('Space');
@@ -121,7 +109,7 @@ test(
     'a million-note chart: refused on import with its count; as a list, 80 deletions and their undo keep the heap within 64 MB',
     { timeout: 300000 },
     async (t) => {
-        const page = await openWorkshop();
+        const page = await openWorkshop(h);
         const cdp = await page.context().newCDPSession(page);
         await importChart(page, 'million.json');
         assert.equal(await hint(page), '谱面有 1000000 个音符，超过上限 20000，无法导入');

@@ -7,7 +7,7 @@ import { closeSync, ftruncateSync, mkdtempSync, openSync, readFileSync, statSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { HUB, startHarness, waitForBoot } from './harness.mjs';
+import { startHarness, openWorkshop, chooseFile } from './harness.mjs';
 import { monoWav } from './wav.mjs';
 
 const MB = 1024 * 1024;
@@ -37,13 +37,6 @@ after(() => h?.close());
 
 const hint = (page) => page.locator('#wsHint').textContent();
 
-async function openWorkshop() {
-    const page = await h.open(`/app/${HUB}/`);
-    await waitForBoot(page);
-    await page.click('#btnWorkshop');
-    return page;
-}
-
 // The longest gap between two frames while `act` runs and until the hint line says `done`.
 async function longestGap(page, act, done) {
     await page.evaluate(() => {
@@ -71,11 +64,6 @@ async function longestGap(page, act, done) {
     return { max, result };
 }
 
-async function choose(page, button, file) {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click(button)]);
-    await chooser.setFiles(file);
-}
-
 async function download(page, click) {
     const [d] = await Promise.all([page.waitForEvent('download', { timeout: 60000 }), click()]);
     const path = join(DIR, d.suggestedFilename());
@@ -87,7 +75,7 @@ test(
     'files over the stated sizes and charts over the note count are refused at once, named',
     { timeout: 120000 },
     async () => {
-        const page = await openWorkshop();
+        const page = await openWorkshop(h);
         const cases = [
             ['#wsAudioBtn', sparse('three-gigabytes.mp3', 3 * 1024 * MB), '音乐文件超过 64 MB，无法导入'],
             ['#wsAudioBtn', sparse('just-over.wav', 64 * MB + 1), '音乐文件超过 64 MB，无法导入'],
@@ -98,13 +86,13 @@ test(
             ['#wsImportBtn', chartWith('millions.json', 2e6), '谱面有 2000000 个音符，超过上限 20000，无法导入'],
         ];
         for (const [button, file, message] of cases) {
-            const { max } = await longestGap(page, () => choose(page, button, file), message);
+            const { max } = await longestGap(page, () => chooseFile(page, button, file), message);
             assert.equal(await hint(page), message, file);
             assert.ok(max < 100, `${file}: the page stalled ${max.toFixed(0)} ms`);
         }
         assert.equal(await page.evaluate(() => window.VELOXAW.notes.length), 0, 'nothing was imported');
         const within = chartWith('within.json', 20000);
-        const { max } = await longestGap(page, () => choose(page, '#wsImportBtn', within), '谱面已导入');
+        const { max } = await longestGap(page, () => chooseFile(page, '#wsImportBtn', within), '谱面已导入');
         assert.equal(await page.evaluate(() => window.VELOXAW.notes.length), 20000);
         assert.ok(max < 100, `20,000 notes: the page stalled ${max.toFixed(0)} ms`);
         assert.deepEqual(page.errors, []);
@@ -137,9 +125,9 @@ test(
         const music = join(DIR, 'long.wav');
         const seconds = paddedWav(music, 64 * MB);
         assert.equal(statSync(music).size, 64 * MB);
-        const page = await openWorkshop();
+        const page = await openWorkshop(h);
 
-        let gap = await longestGap(page, () => choose(page, '#wsAudioBtn', music), '音乐已导入');
+        let gap = await longestGap(page, () => chooseFile(page, '#wsAudioBtn', music), '音乐已导入');
         assert.ok(gap.max < 100, `music import: the page stalled ${gap.max.toFixed(0)} ms`);
         const canvas = await page.locator('#wsCanvas').boundingBox();
         await page.mouse.click(canvas.x + 100, canvas.y + canvas.height - 200);
@@ -152,7 +140,7 @@ test(
 
         await page.click('#wsBack');
         await page.click('#btnWorkshop');
-        gap = await longestGap(page, () => choose(page, '#wsImportBtn', saved.path), '谱面与音乐已一起导入');
+        gap = await longestGap(page, () => chooseFile(page, '#wsImportBtn', saved.path), '谱面与音乐已一起导入');
         assert.ok(gap.max < 100, `embedded import: the page stalled ${gap.max.toFixed(0)} ms`);
         const back = await page.evaluate(() => ({ n: window.VELOXAW.notes.length, dur: window.VELOXAW.dur }));
         assert.equal(back.n, 1);
@@ -163,7 +151,7 @@ test(
 );
 
 test('the export hint names exactly the file saved: dots, NUL and right-to-left marks, 5,000 characters', async () => {
-    const page = await openWorkshop();
+    const page = await openWorkshop(h);
     const canvas = await page.locator('#wsCanvas').boundingBox();
     await page.mouse.click(canvas.x + 100, canvas.y + canvas.height - 200);
     const cases = [
