@@ -98,6 +98,7 @@ export function mergeBest(localText, durableText) {
     const local = readText(localText);
     const { store: copy } = readText(durableText);
     let changed = false;
+    let damaged = false;
     for (const [id, bySong] of Object.entries(copy)) {
         // Parsed text may name "__proto__": assigning it would change the store's prototype.
         if (!isRecord(bySong) || id === '__proto__') continue;
@@ -108,11 +109,13 @@ export function mergeBest(localText, durableText) {
             if (!isRecord(local.store[id])) local.store[id] = {};
             local.store[id][diff] = rec;
             changed = true;
+            damaged ||= mine !== undefined && !isBestRecord(mine);
         }
     }
     if (!changed) return localText;
-    // A local text that did not read back whole is kept aside before the merged one replaces it.
-    if (local.backup !== null && !write(BACKUP_KEY, local.backup)) return localText;
+    // A local text that did not read back whole, or a damaged record, is kept aside first.
+    const aside = local.backup ?? (damaged ? localText : null);
+    if (aside !== null && !write(BACKUP_KEY, aside)) return localText;
     return JSON.stringify(local.store);
 }
 

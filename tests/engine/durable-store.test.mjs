@@ -73,6 +73,7 @@ test('page start: lost and older keys come back, better durable records join the
     assert.equal(changed, true);
     assert.equal(localStorage.getItem(SETTINGS), '{"speed":1.75}');
     assert.equal(localStorage.getItem(SORT), 'level');
+    assert.equal(localStorage.getItem('veloxa.best.v1.backup'), null, 'a worse record is no damage');
     assert.deepEqual(JSON.parse(localStorage.getItem(BEST)), {
         song1: { easy: rec(500), hard: rec(900) },
         song3: { easy: rec(1) },
@@ -108,6 +109,8 @@ test('page start: a younger local key is kept and copied to a durable store that
 test('joining best stores: damaged records lose to sound ones, a damaged local text is kept aside', () => {
     const local = best({ a: { easy: { score: '999999', acc: 100, miss: 0 } } });
     assert.equal(JSON.parse(mergeBest(local, best({ a: { easy: rec(3) } }))).a.easy.score, 3);
+    assert.equal(localStorage.getItem('veloxa.best.v1.backup'), local, 'the damaged record kept aside');
+    localStorage.removeItem('veloxa.best.v1.backup');
     assert.equal(mergeBest(local, best({ a: { easy: { score: -1 } } })), local, 'damaged on both sides');
     assert.equal(mergeBest(local, '{not json'), local);
     const polluting =
