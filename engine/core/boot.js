@@ -9,7 +9,9 @@ import { installRetry } from './retry.js';
 import { installMenuKeys, selectKeys, transKeys } from './menu-keys.js';
 import { installPause } from './pause.js';
 import { installResults } from './results.js';
-import { loadSettings } from './settings.js';
+import { loadSettings, SETTINGS_KEY } from './settings.js';
+import { BEST_KEY, mergeBest } from './best.js';
+import { restoreDurable } from './durable-store.js';
 import { syncSettingsUI, openSettings, leaveSettings, installSettingsScreen } from './settings-screen.js';
 import { openCalibration, leaveCalibration, installCalibration } from './calibration-screen.js';
 import * as flow from './flow.js';
@@ -18,7 +20,7 @@ import { installGuide, closeGuide } from '../audio/guide.js';
 import { warmAudioOutput } from '../audio/context.js';
 import { applyVolumes } from '../audio/volume.js';
 import { initSongs } from '../library/catalog.js';
-import { loadSortMode } from '../library/sort.js';
+import { loadSortMode, SORT_KEY } from '../library/sort.js';
 import { installSelect, moveCursor, moveDiff, beginSong, focusSearch, escapeSelect } from '../library/select.js';
 import { startNow } from '../library/transition.js';
 import { computeLayout } from '../presentation/layout.js';
@@ -69,4 +71,9 @@ export function boot(page, hits) {
     startFrameLoop(flow.update);
     warmAudioOutput();
     if (PAGE.hub) layoutAhead();
+    // Records a dead browser never wrote to disk come back from their durable copies, and the
+    // page starts again on them: only after such a loss does this reload.
+    restoreDurable([SETTINGS_KEY, BEST_KEY, SORT_KEY], { [BEST_KEY]: mergeBest }).then((changed) => {
+        if (changed) location.reload();
+    });
 }

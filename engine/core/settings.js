@@ -2,6 +2,7 @@
 import { S } from './state.js';
 import { rebuildKeymap } from './keys.js';
 import { HIT_GAIN, END_MAP } from '../audio/sound-sets.js';
+import { storeText } from './durable-store.js';
 
 export const SETTINGS_KEY = 'veloxa.settings.v1';
 const DEFAULT_KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
@@ -98,13 +99,10 @@ export function loadSettings() {
     rebuildKeymap(SETTINGS.keys);
 }
 
+// A failed write leaves the settings in effect for this page only.
 export function saveSettings() {
     const { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset } = SETTINGS;
     const { masterVol, musicVol, retryKey } = SETTINGS;
     const rec = { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset, masterVol, musicVol, retryKey };
-    try {
-        localStorage.setItem(SETTINGS_KEY, JSON.stringify(rec));
-    } catch {
-        // A failed write leaves the settings in effect for this page only.
-    }
+    storeText(SETTINGS_KEY, JSON.stringify(rec));
 }

@@ -17,9 +17,14 @@ before(async () => {
 });
 after(() => h?.close());
 
+// Values written as they stand, with no durable copy left to make good what they lack.
 async function withStorage(page, entries) {
-    await page.evaluate((e) => {
+    await page.evaluate(async (e) => {
         for (const [k, v] of Object.entries(e)) localStorage.setItem(k, v);
+        await new Promise((resolve) => {
+            const req = indexedDB.deleteDatabase('veloxa');
+            req.onsuccess = req.onerror = resolve;
+        });
     }, entries);
     await page.reload();
     await waitForBoot(page);

@@ -7,6 +7,7 @@ export const TIERS = {
     'core/dom.js': 0,
     'core/base64.js': 0,
     'core/salvage.js': 0,
+    'core/durable-store.js': 0,
     'core/page.js': 0,
     'core/state.js': 0,
     'core/debug.js': 0,
@@ -33,6 +34,7 @@ export const TIERS = {
     'library/sort.js': 1,
     'workshop/state.js': 1,
     'workshop/undo.js': 1,
+    'workshop/limits.js': 1,
     'workshop/chart-file.js': 1,
     'workshop/trial.js': 1,
     // Engines: sound, drawing, the screen switcher.
