@@ -99,8 +99,11 @@ test('the browser tests of navigation, boot and song files pass against the Wind
         const files = ['navigation', 'boot', 'song-files'].map((name) =>
             join(repoRoot, 'tests', 'e2e', `${name}.test.mjs`),
         );
+        // A run of its own, not a part of this one (node:test marks its children so).
+        const env = { ...process.env, VELOXA_SERVE: wrapper };
+        delete env.NODE_TEST_CONTEXT;
         const suite = spawn(process.execPath, ['--test', '--test-concurrency=1', ...files], {
-            env: { ...process.env, VELOXA_SERVE: wrapper },
+            env,
             stdio: ['ignore', 'pipe', 'pipe'],
         });
         let said = '';
