@@ -7,14 +7,10 @@
 
 namespace veloxa::window::webview2 {
 
-// A completion or event handler of the runtime (one Invoke method) around a function: counted
-// references, and the one interface it answers to besides IUnknown.
-template <class Interface, const IID& interfaceId, class... Args>
-class ComHandler final : public Interface {
+// A COM object of one interface (besides IUnknown), with counted references; it deletes itself
+// when the last one is released.
+template <class Interface, const IID& interfaceId> class ComObject : public Interface {
   public:
-    explicit ComHandler(std::function<HRESULT(Args...)> function)
-        : function_(std::move(function)) {}
-
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (object == nullptr) {
             return E_POINTER;
@@ -35,13 +31,25 @@ class ComHandler final : public Interface {
         }
         return left;
     }
+
+  protected:
+    virtual ~ComObject() = default;
+
+  private:
+    ULONG references_ = 1;
+};
+
+// A completion or event handler of the runtime (one Invoke method) around a function.
+template <class Interface, const IID& interfaceId, class... Args>
+class ComHandler final : public ComObject<Interface, interfaceId> {
+  public:
+    explicit ComHandler(std::function<HRESULT(Args...)> function)
+        : function_(std::move(function)) {}
+
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
 
   private:
-    ~ComHandler() = default;
-
     std::function<HRESULT(Args...)> function_;
-    ULONG references_ = 1;
 };
 
 using EnvironmentCompleted =

@@ -1,5 +1,7 @@
 #include "environment_options.hpp"
 
+#include "com_handler.hpp"
+
 #include <combaseapi.h>
 
 #include <cwchar>
@@ -22,31 +24,11 @@ HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
     return S_OK;
 }
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final
+    : public ComObject<ICoreWebView2EnvironmentOptions, IID_ICoreWebView2EnvironmentOptions> {
   public:
     explicit EnvironmentOptions(std::wstring browserArguments)
         : browserArguments_(std::move(browserArguments)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(id, IID_ICoreWebView2EnvironmentOptions) || IsEqualIID(id, IID_IUnknown)) {
-            *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
         return copyOut(browserArguments_, value);
@@ -82,14 +64,11 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
     }
 
   private:
-    ~EnvironmentOptions() = default;
-
     std::wstring browserArguments_;
     std::wstring language_;
     // The runtime version the SDK was made for, read from the SDK's own options header.
     std::wstring targetVersion_ = VELOXA_WEBVIEW2_TARGET_VERSION;
     BOOL singleSignOn_ = FALSE;
-    ULONG references_ = 1;
 };
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "runtime_loader.hpp"
 
+#include "environment.hpp"
+#include "wide_text.hpp"
+
 #include <windows.h>
 
 #include <array>
@@ -90,16 +93,6 @@ std::optional<std::wstring> registryText(HKEY root, const std::wstring& key, con
     return text;
 }
 
-std::optional<std::wstring> environmentText(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size <= 1) {
-        return std::nullopt;
-    }
-    std::wstring text(size, L'\0');
-    text.resize(GetEnvironmentVariableW(name, text.data(), size));
-    return text;
-}
-
 std::unique_ptr<Runtime> clientIn(const std::wstring& folder, int kind) {
     const std::wstring path = folder + clientLibrary;
     // Its own dependencies are looked for beside it, not beside the game.
@@ -163,8 +156,8 @@ std::unique_ptr<Runtime> loaderBesideExecutable() {
 } // namespace
 
 std::unique_ptr<Runtime> findRuntime() {
-    if (const auto folder = environmentText(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER")) {
-        if (auto runtime = clientIn(*folder, fixedVersionRuntime)) {
+    if (const auto folder = platform::environmentValue("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER")) {
+        if (auto runtime = clientIn(platform::wideFromUtf8(*folder), fixedVersionRuntime)) {
             return runtime;
         }
     }

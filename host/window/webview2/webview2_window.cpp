@@ -3,6 +3,7 @@
 // so each kit call returns with its work done.
 #include "binding_script.hpp"
 #include "com_handler.hpp"
+#include "environment.hpp"
 #include "environment_options.hpp"
 #include "frame_window.hpp"
 #include "runtime_loader.hpp"
@@ -43,16 +44,6 @@ template <class Done> bool pumpUntil(Done done) {
         DispatchMessageW(&message);
     }
     return true;
-}
-
-std::wstring environmentText(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size <= 1) {
-        return {};
-    }
-    std::wstring text(size, L'\0');
-    text.resize(GetEnvironmentVariableW(name, text.data(), size));
-    return text;
 }
 
 // A text the runtime handed out, freed as its interface asks.
@@ -154,8 +145,8 @@ class WebView2Window final : public Window {
         // The runtime may read the variable itself; it is given through the options as well,
         // since whether it does without the SDK's loader is not documented.
         ComRef<ICoreWebView2EnvironmentOptions> environmentOptions;
-        environmentOptions.adopt(
-            makeEnvironmentOptions(environmentText(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS")));
+        environmentOptions.adopt(makeEnvironmentOptions(wideFromUtf8(
+            platform::environmentValue("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS").value_or(""))));
         std::optional<HRESULT> made;
         auto* environmentDone = new EnvironmentCompleted(
             [this, &made](HRESULT result, ICoreWebView2Environment* environment) {
