@@ -80,11 +80,17 @@ test(
             assert.ok(at('watch navigation') < navigate && at('watch message') < navigate);
 
             // The page's part: its own navigation passes; a call from the origin runs and is
-            // settled true, one from elsewhere is settled false and never runs; navigations off
+            // settled true, one from elsewhere is settled false and never runs, one of a name
+            // never bound gets no answer; navigations off
             // the origin are cancelled and go to the system browser; a new window opens nothing.
             at(`navigation-allowed ${START_PAGE}`);
             at('execute window.__veloxaSettle___openExternal(1, true);');
             at('execute window.__veloxaSettle___openExternal(2, false);');
+            assert.equal(
+                lines.filter((line) => line.startsWith('execute ')).length,
+                2,
+                'a name never bound is not answered',
+            );
             at('navigation-cancelled https://example.com/away');
             at('navigation-cancelled about:blank');
             at('new-window handled=1');

@@ -150,6 +150,7 @@ static void CALLBACK playPage(HWND w, UINT m, UINT_PTR timer, DWORD t) {
                 L"__openExternal:[1,\"https://example.com/profile?id=7&name=%E5%BC%A0\"]");
         message(L"https://elsewhere.example/",
                 L"__openExternal:[2,\"https://example.com/not-this\"]");
+        message(L"http://127.0.0.1:47821/app/app_17knc8yw5v7/", L"__notBound:[3,\"x\"]");
         break;
     case 1: /* past the bridge's 300 ms between two openings */
         navigation(L"https://example.com/away");

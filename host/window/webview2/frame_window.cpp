@@ -76,11 +76,14 @@ LRESULT CALLBACK FrameWindow::procedure(HWND window, UINT message, WPARAM wParam
                 frame->events_.resized(area);
             }
             return 0;
-        case WM_ACTIVATE:
+        case WM_ACTIVATE: {
+            // The default gives the frame the focus; the view then takes it from there.
+            const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
             if (LOWORD(wParam) != WA_INACTIVE && frame->events_.activated) {
                 frame->events_.activated();
             }
-            return 0;
+            return result;
+        }
         case WM_CLOSE:
             // The view is closed before the window goes, so the window stays until then.
             ShowWindow(window, SW_HIDE);

@@ -257,12 +257,15 @@ class WebView2Window final : public Window {
                     !call[1].is_string()) {
                     return S_OK;
                 }
+                // Only a bound name is ever written into the settling script.
                 const auto binding = bindings_.find(name);
-                const bool runs = trusted && binding != bindings_.end();
-                if (runs) {
+                if (binding == bindings_.end()) {
+                    return S_OK;
+                }
+                if (trusted) {
                     binding->second(call[1].get<std::string>());
                 }
-                settle(name, call[0].get<long long>(), runs);
+                settle(name, call[0].get<long long>(), trusted);
                 return S_OK;
             });
         EventRegistrationToken token{};
