@@ -6,7 +6,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cleanupList, tempDir, recordingOpener } from '../host/x11.mjs';
+import {
+    cleanupList,
+    tempDir,
+    recordingOpener,
+    waitFor,
+    httpStatus,
+    veloxaWindows,
+    closeWindow,
+} from '../host/x11.mjs';
 import { skipReason, startWine, gameExe, windowsDir } from './wine.mjs';
 
 const standIn = join(windowsDir, 'webview2-standin');
@@ -16,8 +24,21 @@ const skip =
 const BROWSER_ARGUMENTS = '--autoplay-policy=no-user-gesture-required --disable-features=msEdgeAutoplayLimit';
 const START_PAGE = 'http://127.0.0.1:47821/app/app_17knc8yw5v7/';
 
+const PORT_TAKEN = 'VELOXA 已经在运行，或端口 47821 被其他程序占用。\r\n请先关闭已打开的窗口再试。';
+
 // Wine maps the whole Unix file system as drive Z:.
 const windowsPath = (path) => `Z:${path.replaceAll('/', '\\')}`;
+
+// The environment that registers the stand-in, with its log in dir.
+const standInEnv = (dir) => ({
+    PATH: `${dir}:${process.env.PATH}`,
+    WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: windowsPath(standIn),
+    VELOXA_STANDIN_LOG: windowsPath(join(dir, 'standin.log')),
+});
+const logLines = (dir) =>
+    existsSync(join(dir, 'standin.log'))
+        ? readFileSync(join(dir, 'standin.log'), 'utf8').split('\n').filter(Boolean)
+        : [];
 
 test(
     'the backend sets up the view as the game needs, guards navigation, runs and settles bound calls, closes the view before the window',
@@ -28,14 +49,9 @@ test(
             const wine = await startWine(cleanup);
             const dir = tempDir(cleanup, 'veloxa-standin-');
             const opened = recordingOpener(dir);
-            const log = join(dir, 'standin.log');
-            const game = wine.start(gameExe, [], {
-                PATH: `${dir}:${process.env.PATH}`,
-                WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: windowsPath(standIn),
-                VELOXA_STANDIN_LOG: windowsPath(log),
-            });
+            const game = wine.start(gameExe, [], standInEnv(dir));
             assert.equal(await game.exited, 0, game.output.stderr);
-            const lines = readFileSync(log, 'utf8').split('\n').filter(Boolean);
+            const lines = logLines(dir);
             const at = (line) => {
                 const index = lines.indexOf(line);
                 assert.ok(index >= 0, `${line} in ${JSON.stringify(lines, null, 1)}`);
@@ -54,6 +70,9 @@ test(
             // The controller on the game's window, night-coloured, filling it, with every
             // browser switch off.
             at('controller-parent-class VELOXA');
+            // Outer 1280x720, centred on the 1280x1024 screen, sizing border, both boxes, icons.
+            at('frame 0 152 1280 720 style-sizing=1 min-max=1');
+            at('icons large=1 small=1');
             at('background ff05060f');
             const bounds = lines
                 .filter((line) => line.startsWith('bounds '))
@@ -108,6 +127,43 @@ test(
             // Closed by the user: the controller goes while the window still exists, last.
             assert.equal(lines.at(-1), 'controller-close window-alive=1');
             assert.ok(at('user-closes') < lines.length - 1);
+        } finally {
+            await cleanup.run();
+        }
+    },
+);
+
+test(
+    'a second copy beside the running window shows the first message and exits 0; the window goes on',
+    { skip },
+    async () => {
+        const cleanup = cleanupList();
+        try {
+            const wine = await startWine(cleanup);
+            const dir = tempDir(cleanup, 'veloxa-standin-');
+            const first = wine.start(gameExe, [], { ...standInEnv(dir), VELOXA_STANDIN_STAY: '1' });
+            await waitFor('the first window to settle', () => logLines(dir).includes('stays-open'), 30000);
+            const [id] = await veloxaWindows(wine.display);
+            assert.ok(id, 'the game window shows');
+            const before = logLines(dir);
+
+            const second = wine.start(gameExe, [], standInEnv(dir));
+            assert.deepEqual(await wine.messages(1, PORT_TAKEN), [{ caption: 'VELOXA', text: PORT_TAKEN }]);
+            assert.equal(await second.exited, 0);
+            // Nothing reached the runtime from the second copy; the first view got at most focus
+            // back, when its window was activated again after the message went.
+            const after = logLines(dir);
+            assert.deepEqual(after.slice(0, before.length), before);
+            assert.ok(
+                after.slice(before.length).every((line) => line === 'focus reason=0'),
+                after.slice(before.length).join('\n'),
+            );
+            assert.equal(await httpStatus('/app/app_17knc8yw5v7/'), 200);
+            assert.deepEqual(await veloxaWindows(wine.display), [id]);
+
+            await closeWindow(wine.display, id);
+            assert.equal(await first.exited, 0);
+            assert.equal(logLines(dir).at(-1), 'controller-close window-alive=1');
         } finally {
             await cleanup.run();
         }

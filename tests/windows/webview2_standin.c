@@ -2,7 +2,8 @@
  * for the backend test: it records in the file VELOXA_STANDIN_LOG what the game asks of it, one
  * line each, and once the game navigates plays the page's part: a bound call from the page, one
  * from another origin, navigations off the origin, a new-window request, an activation, and
- * finally the user closing the window. It proves the game's side of the contract only; the
+ * finally the user closing the window (unless VELOXA_STANDIN_STAY is set: then the window
+ * stays open). It proves the game's side of the contract only; the
  * real runtime's side is not here.
  *
  * Written in C against the SDK header's C interfaces: every method slot starts as "not
@@ -168,6 +169,10 @@ static void CALLBACK playPage(HWND w, UINT m, UINT_PTR timer, DWORD t) {
         break;
     default:
         KillTimer(NULL, timer);
+        if (GetEnvironmentVariableW(L"VELOXA_STANDIN_STAY", NULL, 0) > 0) {
+            logLine("stays-open");
+            break;
+        }
         logLine("user-closes");
         PostMessageW(parentWindow, WM_CLOSE, 0, 0);
         break;
@@ -183,6 +188,15 @@ createController(ICoreWebView2Environment* self, HWND parent,
     wchar_t className[64] = L"";
     GetClassNameW(parent, className, 64);
     logWide("controller-parent-class ", className);
+    RECT frame;
+    GetWindowRect(parent, &frame);
+    logLine("frame %ld %ld %ld %ld style-sizing=%d min-max=%d", frame.left, frame.top,
+            frame.right - frame.left, frame.bottom - frame.top,
+            (GetWindowLongW(parent, GWL_STYLE) & WS_THICKFRAME) ? 1 : 0,
+            (GetWindowLongW(parent, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) ==
+                (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    logLine("icons large=%d small=%d", GetClassLongPtrW(parent, GCLP_HICON) ? 1 : 0,
+            GetClassLongPtrW(parent, GCLP_HICONSM) ? 1 : 0);
     controllerDone = handler;
     handler->lpVtbl->AddRef(handler);
     SetTimer(NULL, 0, 10, completeController);
