@@ -24,6 +24,11 @@ HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
     return S_OK;
 }
 
+HRESULT copyIn(LPCWSTR value, std::wstring& field) {
+    field = value == nullptr ? L"" : value;
+    return S_OK;
+}
+
 class EnvironmentOptions final
     : public ComObject<ICoreWebView2EnvironmentOptions, IID_ICoreWebView2EnvironmentOptions> {
   public:
@@ -34,22 +39,19 @@ class EnvironmentOptions final
         return copyOut(browserArguments_, value);
     }
     HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override {
-        browserArguments_ = value == nullptr ? L"" : value;
-        return S_OK;
+        return copyIn(value, browserArguments_);
     }
     HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override {
         return copyOut(language_, value);
     }
     HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override {
-        language_ = value == nullptr ? L"" : value;
-        return S_OK;
+        return copyIn(value, language_);
     }
     HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
         return copyOut(targetVersion_, value);
     }
     HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override {
-        targetVersion_ = value == nullptr ? L"" : value;
-        return S_OK;
+        return copyIn(value, targetVersion_);
     }
     HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* value) override {
         if (value == nullptr) {
