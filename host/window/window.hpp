@@ -16,7 +16,9 @@ struct Options {
     std::string title;
     int width = 0; // outer size, decorations included
     int height = 0;
-    std::vector<std::span<const std::byte>> icons; // PNG images; one that fails to load is skipped
+    // PNG images; one that fails to load is skipped. The WebView2 backend takes the executable's
+    // icon group 2 instead, which holds the same images.
+    std::vector<std::span<const std::byte>> icons;
     bool centre = false;    // top-left at floor((screen - size) / 2) of the primary screen
     bool autoFocus = false; // keyboard focus moves into the view on every activation
     bool debug = false;     // context menu and developer tools
