@@ -147,7 +147,7 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
             // length only where every note is kept on purpose; such a build is not used.
             const bool capped = f.peakDensity <= kPeakDensityCap * f.meanDensity + 1e-9 &&
                                 f.peak <= kPeakStrainBand * f.rating &&
-                                holdFigures(notes).commonHoldShare <= kMaxCommonHoldShare;
+                                holdFigures(notes).commonHoldShare <= kUnusableHoldShare;
             options.push_back({sized && capped ? f.rating : -1.0,
                                0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
                                    0.05 * std::abs(std::log2(v.chordScale))});

@@ -239,7 +239,7 @@ TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
             EXPECT_LE(p.longestSteps, 40);
             if (test::chartStats(notes).holds > 0) {
                 EXPECT_GE(p.holdLengths, 2);
-                EXPECT_LE(p.commonHoldShare, 0.6);
+                EXPECT_LE(p.commonHoldShare, kMaxCommonHoldShare);
             }
             if (l.keys[c] != "expert") {
                 EXPECT_EQ(p.jacks, 0);
