@@ -194,7 +194,8 @@ bool insideHold(const Spans& spans, int ms) {
 }
 
 // Chords go to the strongest moments. The strongest moment outside every hold takes the
-// difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad.
+// difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad, and a
+// quad only within the difficulty's share and never next to another.
 int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape& shape,
                int extras) {
     const std::vector<Onset>& on = *src.onsets;
@@ -205,6 +206,12 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return src.weight[picks[a].onset] > src.weight[picks[b].onset];
     });
+    const int moments = static_cast<int>(picks.size());
+    int quads = static_cast<int>(shape.quadShare * moments);
+    const auto quadNear = [&](int i) {
+        return shape.quadShare < 1.0 &&
+               ((i > 0 && picks[i - 1].size >= 4) || (i + 1 < moments && picks[i + 1].size >= 4));
+    };
     const Spans spans = holdSpans(picks, on);
     int peak = -1;
     for (const int i : order) {
@@ -212,6 +219,7 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
             peak = i;
             picks[i].size = shape.maxChord;
             extras -= shape.maxChord - 1;
+            quads -= shape.maxChord >= 4 ? 1 : 0;
             break;
         }
     }
@@ -226,7 +234,10 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
             }
             const bool held = insideHold(spans, on[picks[i].onset].ms);
             // A held lane takes one hand: one note fewer may come with it.
-            const int cap = held ? shape.maxChord - 1 : shape.maxChord;
+            int cap = held ? shape.maxChord - 1 : shape.maxChord;
+            if (cap >= 4 && (quads <= 0 || quadNear(i))) {
+                cap = 3;
+            }
             int want = picks[i].size + 1;
             ++n;
             if (pass == 0 && shape.maxChord >= 3 && n % 6 == 0) {
@@ -237,6 +248,7 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
             }
             want = std::min({want, cap, picks[i].size + extras});
             extras -= std::max(0, want - picks[i].size);
+            quads -= want >= 4 ? 1 : 0;
             picks[i].size = std::max(picks[i].size, want);
         }
     }

@@ -9,6 +9,8 @@ constexpr std::array<int, 4> kMinStep{150, 130, 75, 55};
 constexpr std::array<int, 4> kMaxChord{2, 3, 4, 4};
 constexpr std::array<double, 4> kChordShare{0.08, 0.12, 0.16, 0.2};
 constexpr int kExpertJackMs = 110;
+// Hard and expert chords are accents: few quads, none next to another.
+constexpr std::array<double, 4> kQuadShare{0.0, 0.0, 0.04, 0.04};
 
 struct PackRow {
     Range level, entries, holds;
@@ -42,7 +44,8 @@ std::array<std::array<DiffShape, 4>, 3> buildShapes() {
                                      kMinStep[d],
                                      expert,
                                      expert ? kExpertJackMs : kJackGapMs,
-                                     kChordShare[d]};
+                                     kChordShare[d],
+                                     kQuadShare[d]};
         }
     }
     return shapes;

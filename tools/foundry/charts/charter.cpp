@@ -60,7 +60,14 @@ struct Variant {
     double chordScale = 1;
     int spare = 0;
     bool fewestHolds = false; // the pack's fewest holds in place of the usual count
+    int crowded = 0;          // 1: more quads than the difficulty's share, 2: quads side by side
 };
+
+// Quads past the difficulty's share, then quads side by side, are last resorts: only for a song
+// whose audible onsets are too few for the size it must have, each tried only when nothing
+// before it makes that size.
+constexpr std::array<double, 3> kCrowdedQuads{0, 0.15, 1.0};
+constexpr double kCrowdedBias = 1000.0;
 
 // A free size is scanned over the pack's range, and its ends reach further with more chords
 // (easier: a chord costs less than the notes it replaces) or fewer; a fixed size is met by
@@ -86,6 +93,14 @@ std::vector<Variant> variants(const DiffShape& shape, const std::optional<FixedS
         out.push_back({c, shape.entries.lo, 2.0, shape.entries.lo / 8});
         out.push_back({c, shape.entries.lo, 3.0, shape.entries.lo / 8});
         out.push_back({c, shape.entries.hi, 0.5, shape.entries.hi / 8});
+    }
+    if (shape.quadShare > 0) {
+        const int entries = fixed ? fixed->entries : shape.entries.lo;
+        for (std::size_t c = 0; c < kContrasts.size(); ++c) {
+            for (const int level : {1, 2}) {
+                out.push_back({c, entries, 2.0, entries / 8, false, level});
+            }
+        }
     }
     return out;
 }
@@ -115,6 +130,9 @@ std::vector<ChartNote> buildVariant(const Material& w, const SongPlan& plan, int
                                     const Variant& v) {
     DiffShape shape = diffShape(plan.pack, diff);
     shape.chordShare *= v.chordScale;
+    if (v.crowded > 0) {
+        shape.quadShare = kCrowdedQuads[std::size_t(v.crowded)];
+    }
     const std::optional<FixedSize> fixed = fixedSize(plan.id, diff);
     const std::uint32_t seed = idSeed(plan.id) + static_cast<std::uint32_t>(diff) * 7919u;
     const int holdSpan = shape.holds.hi - shape.holds.lo + 1;
@@ -150,7 +168,8 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
                                 holdFigures(notes).commonHoldShare <= kUnusableHoldShare;
             options.push_back({sized && capped ? f.rating : -1.0,
                                0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
-                                   0.05 * std::abs(std::log2(v.chordScale))});
+                                   0.05 * std::abs(std::log2(v.chordScale)) +
+                                   kCrowdedBias * v.crowded});
         }
     }
     return out;

@@ -218,6 +218,30 @@ TEST(GeneratedCharts, RatingsOrderDifficultiesAndLevels) {
     }
 }
 
+// Hard and expert chords are accents, not a wall: per difficulty, the most four-note chords a
+// chart may have per charted time and in a row.
+TEST(GeneratedCharts, HardAndExpertQuadsStayAccents) {
+    struct Limit {
+        std::string diff;
+        double quadShare;
+        int quadRun;
+    };
+    const std::vector<Limit> limits{{"hard", 0.05, 4}, {"expert", 0.05, 4}};
+    for (const Loaded& l : loaded()) {
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            for (const Limit& limit : limits) {
+                if (limit.diff != l.keys[c]) {
+                    continue;
+                }
+                SCOPED_TRACE(l.plan->id + " " + l.keys[c]);
+                const PatternFigures p = patternFigures(l.charts[c], {}, 120);
+                EXPECT_LE(p.quadShare, limit.quadShare);
+                EXPECT_LE(p.longestQuadRun, limit.quadRun);
+            }
+        }
+    }
+}
+
 // What a player's hands and ears meet, over every chart: no stretch denser than the cap against
 // the mean and no strain peak far above the rating; jacks only in expert, on a repeated sound,
 // at most four notes long; notes on weak onsets never in easy and normal, and under 5 % in hard
