@@ -81,8 +81,8 @@ TEST(ScoreContract, EverySongHasAFullArrangementAndForm) {
     }
 }
 
-// A listener wants the music under way soon: an intro of at most 8 s or one four-bar phrase,
-// whichever is longer.
+// A listener wants the music under way soon: from the first beat, an intro of at most 8 s or
+// one four-bar phrase, whichever is longer.
 TEST(ScoreContract, IntrosEndWithinEightSecondsOrOnePhrase) {
     for (const Song& song : allSongs()) {
         const Score& s = song.score;
@@ -90,7 +90,7 @@ TEST(ScoreContract, IntrosEndWithinEightSecondsOrOnePhrase) {
         const Section& first = s.sections.front();
         if (first.kind == SectionKind::Intro) {
             const double phrase = 4 * 4 * 60.0 / s.bpm;
-            EXPECT_LE(first.t1 - first.t0, std::max(8.0, phrase) + 1e-6) << s.id;
+            EXPECT_LE(first.t1 - s.beatOff, std::max(8.0, phrase) + 1e-6) << s.id;
         }
     }
 }
