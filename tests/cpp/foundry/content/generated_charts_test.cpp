@@ -218,6 +218,31 @@ TEST(GeneratedCharts, RatingsOrderDifficultiesAndLevels) {
     }
 }
 
+// What a player reads off the badges: within a song each harder difficulty has a higher level,
+// and within a pack and difficulty of three levels or more the levels rank the charts as their
+// ratings do (with two levels the figure says only where the one step falls).
+TEST(GeneratedCharts, LevelsRiseWithinEachSongAndRankEachPack) {
+    std::map<std::pair<int, int>, std::pair<std::vector<double>, std::vector<double>>> groups;
+    for (const Loaded& l : loaded()) {
+        int below = 0;
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            const int level = l.lv.at(l.keys[c]);
+            EXPECT_GT(level, below) << l.plan->id << " " << l.keys[c];
+            below = level;
+            auto& [levels, ratings] = groups[{l.plan->pack, diffIndex(l.keys[c])}];
+            levels.push_back(level);
+            ratings.push_back(strainFigures(l.charts[c]).rating);
+        }
+    }
+    for (const auto& [at, g] : groups) {
+        const Range range = diffShape(at.first, at.second).level;
+        if (g.first.size() >= 3 && range.hi - range.lo >= 2) {
+            EXPECT_GE(rankCorrelation(g.first, g.second), 0.8)
+                << "pack " << at.first << " " << kDiffKeys[at.second];
+        }
+    }
+}
+
 // Hard and expert chords are accents, not a wall: per difficulty, the most four-note chords a
 // chart may have per charted time and in a row.
 TEST(GeneratedCharts, HardAndExpertQuadsStayAccents) {
