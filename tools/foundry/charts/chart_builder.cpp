@@ -194,8 +194,8 @@ bool insideHold(const Spans& spans, int ms) {
 }
 
 // Chords go to the strongest moments. The strongest moment outside every hold takes the
-// difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad, and a
-// quad only within the difficulty's share and never next to another.
+// difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad, within
+// the difficulty's notes per moment, a quad only within its share and never next to another.
 int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape& shape,
                int extras) {
     const std::vector<Onset>& on = *src.onsets;
@@ -207,6 +207,7 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
         return src.weight[picks[a].onset] > src.weight[picks[b].onset];
     });
     const int moments = static_cast<int>(picks.size());
+    extras = std::min(extras, static_cast<int>((shape.perMoment - 1.0) * moments));
     int quads = static_cast<int>(shape.quadShare * moments);
     const auto quadNear = [&](int i) {
         return shape.quadShare < 1.0 &&
@@ -470,13 +471,15 @@ void thin(std::vector<Placed>& notes, int entries) {
 
 } // namespace
 
-ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast) {
+ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast,
+                        double sixteenths) {
     ChartSource src;
     src.onsets = &onsets;
     src.durMs = durMs;
     src.bySalience.resize(onsets.size());
     for (std::size_t i = 0; i < onsets.size(); ++i) {
-        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast));
+        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast) *
+                             (onsets[i].sixteenth ? sixteenths : 1.0));
         src.bySalience[i] = static_cast<int>(i);
     }
     std::stable_sort(src.bySalience.begin(), src.bySalience.end(),

@@ -146,6 +146,7 @@ PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::ve
             moments.emplace_back();
             const auto o = at.find(ms);
             f.weakNotes += o == at.end() || o->second->weak ? 1 : 0;
+            f.faintNotes += o == at.end() || o->second->faint ? 1 : 0;
         }
         moments.back().push_back(n.lane);
     }
@@ -160,7 +161,7 @@ PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::ve
 double musicSixteenthShare(const std::vector<Onset>& onsets, double bpm) {
     std::vector<int> times;
     for (const Onset& o : onsets) {
-        if (!o.weak) {
+        if (!o.faint) {
             times.push_back(o.ms);
         }
     }

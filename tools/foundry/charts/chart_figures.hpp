@@ -16,6 +16,7 @@ struct PatternFigures {
     int offSoundJacks = 0; // jacks on a sound other than the lane's previous note's
     int weakNotes = 0;     // charted times on a weak onset, or on none
     double weakShare = 0;  // of charted times
+    int faintNotes = 0;    // charted times on a faint onset, or on none
     int longestSteps = 0;  // most single notes in a row moving at most one lane each time
     double medianSteps = 0;
     double eighthShare = 0;     // gaps between charted times of half a beat
@@ -36,8 +37,8 @@ PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::ve
 // Only the hold figures (holdLengths, commonHoldShare), which need no onsets.
 PatternFigures holdFigures(const std::vector<ChartNote>& notes);
 
-// Of the gaps between the song's onsets that are not weak, the share of a quarter beat or less:
-// how much the music itself runs in sixteenths.
+// Of the gaps between the song's onsets that are not faint, the share of a quarter beat or
+// less: how much the music itself runs in sixteenths.
 double musicSixteenthShare(const std::vector<Onset>& onsets, double bpm);
 
 // Holds that mostly share one length read as one pattern: no chart ships with more than

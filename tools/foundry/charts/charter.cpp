@@ -60,13 +60,15 @@ struct Variant {
     double chordScale = 1;
     int spare = 0;
     bool fewestHolds = false; // the pack's fewest holds in place of the usual count
-    int crowded = 0;          // 1: more quads than the difficulty's share, 2: quads side by side
+    int crowded = 0;          // 1: more notes per moment than the difficulty's, 2: and more quads,
+                              // 3: and quads side by side
 };
 
-// Quads past the difficulty's share, then quads side by side, are last resorts: only for a song
-// whose audible onsets are too few for the size it must have, each tried only when nothing
-// before it makes that size.
-constexpr std::array<double, 3> kCrowdedQuads{0, 0.15, 1.0};
+// More chord notes than the difficulty's, then more quads, then quads side by side, are last
+// resorts: only for a song whose audible onsets are too few for the size it must have, each
+// tried only when nothing before it makes that size.
+constexpr double kCrowdedPerMoment = 4.0;
+constexpr std::array<double, 4> kCrowdedQuads{0, 0.04, 0.15, 1.0};
 constexpr double kCrowdedBias = 1000.0;
 
 // A free size is scanned over the pack's range, and its ends reach further with more chords
@@ -97,7 +99,7 @@ std::vector<Variant> variants(const DiffShape& shape, const std::optional<FixedS
     if (shape.quadShare > 0) {
         const int entries = fixed ? fixed->entries : shape.entries.lo;
         for (std::size_t c = 0; c < kContrasts.size(); ++c) {
-            for (const int level : {1, 2}) {
+            for (const int level : {1, 2, 3}) {
                 out.push_back({c, entries, 2.0, entries / 8, false, level});
             }
         }
@@ -107,17 +109,28 @@ std::vector<Variant> variants(const DiffShape& shape, const std::optional<FixedS
 
 // Everything the charts of one song are built from.
 struct Material {
-    std::vector<Onset> onsets;
+    std::vector<Onset> onsets;  // not weak: what easy and normal take
+    std::vector<Onset> audible; // not faint: what hard and expert may take
     std::vector<ChartSource> sources;
+    std::vector<ChartSource> audibleSources;
+    std::vector<ChartSource> streamSources; // expert's: sixteenths weigh more
 };
+
+// Expert runs sixteenth streams where the music has them.
+constexpr double kExpertSixteenths = 2.0;
 
 Material material(const Score& score, int durMs) {
     Material w;
     w.onsets = collectOnsets(score, kFirstNoteMs, durMs - kEndMarginMs);
-    // Notes go only where the player hears something stand out.
+    // Easy and normal notes go only where the player hears something stand out; hard and
+    // expert may also run along what is quieter but heard.
+    w.audible = w.onsets;
     std::erase_if(w.onsets, [](const Onset& o) { return o.weak; });
+    std::erase_if(w.audible, [](const Onset& o) { return o.faint; });
     for (const double contrast : kContrasts) {
         w.sources.push_back(chartSource(w.onsets, durMs, contrast));
+        w.audibleSources.push_back(chartSource(w.audible, durMs, contrast));
+        w.streamSources.push_back(chartSource(w.audible, durMs, contrast, kExpertSixteenths));
     }
     return w;
 }
@@ -131,6 +144,7 @@ std::vector<ChartNote> buildVariant(const Material& w, const SongPlan& plan, int
     DiffShape shape = diffShape(plan.pack, diff);
     shape.chordShare *= v.chordScale;
     if (v.crowded > 0) {
+        shape.perMoment = kCrowdedPerMoment;
         shape.quadShare = kCrowdedQuads[std::size_t(v.crowded)];
     }
     const std::optional<FixedSize> fixed = fixedSize(plan.id, diff);
@@ -139,7 +153,8 @@ std::vector<ChartNote> buildVariant(const Material& w, const SongPlan& plan, int
     const int holds = fixed && fixed->holds >= 0 ? fixed->holds
                       : v.fewestHolds            ? shape.holds.lo
                                       : shape.holds.lo + static_cast<int>(seed % holdSpan);
-    return buildChart(w.sources[v.contrast], shape, diff, v.entries, v.spare, holds, seed);
+    const auto& sources = diff == 3 ? w.streamSources : diff == 2 ? w.audibleSources : w.sources;
+    return buildChart(sources[v.contrast], shape, diff, v.entries, v.spare, holds, seed);
 }
 
 int diffCount(const SongPlan& plan) {

@@ -243,15 +243,18 @@ TEST(GeneratedCharts, LevelsRiseWithinEachSongAndRankEachPack) {
     }
 }
 
-// Hard and expert chords are accents, not a wall: per difficulty, the most four-note chords a
-// chart may have per charted time and in a row.
-TEST(GeneratedCharts, HardAndExpertQuadsStayAccents) {
+// Hard and expert get hard from note rate, chords being accents: per difficulty, the most
+// entries per charted time (a chart may have more only at the least size its pack allows, where
+// its song has too few audible onsets), and the most four-note chords per charted time and in
+// a row.
+TEST(GeneratedCharts, HardAndExpertChordsStayAccents) {
     struct Limit {
         std::string diff;
+        double perMoment;
         double quadShare;
         int quadRun;
     };
-    const std::vector<Limit> limits{{"hard", 0.05, 4}, {"expert", 0.05, 4}};
+    const std::vector<Limit> limits{{"hard", 1.4, 0.05, 4}, {"expert", 1.6, 0.05, 4}};
     for (const Loaded& l : loaded()) {
         for (std::size_t c = 0; c < l.keys.size(); ++c) {
             for (const Limit& limit : limits) {
@@ -260,6 +263,10 @@ TEST(GeneratedCharts, HardAndExpertQuadsStayAccents) {
                 }
                 SCOPED_TRACE(l.plan->id + " " + l.keys[c]);
                 const PatternFigures p = patternFigures(l.charts[c], {}, 120);
+                const int least = diffShape(l.plan->pack, diffIndex(l.keys[c])).entries.lo;
+                if (static_cast<int>(l.charts[c].size()) > least) {
+                    EXPECT_LE(p.notesPerMoment, limit.perMoment + 1e-9);
+                }
                 EXPECT_LE(p.quadShare, limit.quadShare);
                 EXPECT_LE(p.longestQuadRun, limit.quadRun);
             }
@@ -269,9 +276,9 @@ TEST(GeneratedCharts, HardAndExpertQuadsStayAccents) {
 
 // What a player's hands and ears meet, over every chart: no stretch denser than the cap against
 // the mean and no strain peak far above the rating; jacks only in expert, on a repeated sound,
-// at most four notes long; notes on weak onsets never in easy and normal, and under 5 % in hard
-// and expert; lane movement that does not walk lane by lane for long; holds of several lengths;
-// easy and normal charts that are not all quarter notes.
+// at most four notes long; notes on weak onsets never in easy and normal, on faint ones never in
+// hard and expert; lane movement that does not walk lane by lane for long; holds of several
+// lengths; easy and normal charts that are not all quarter notes.
 TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
     std::vector<double> easyEighths;
     for (const Loaded& l : loaded()) {
@@ -300,7 +307,7 @@ TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
                 EXPECT_LT(p.quarterShare, 0.95);
                 EXPECT_GT(p.restShare, 0);
             } else {
-                EXPECT_LT(p.weakShare, 0.05);
+                EXPECT_EQ(p.faintNotes, 0);
             }
             if (l.keys[c] == "easy") {
                 easyEighths.push_back(p.eighthShare);
