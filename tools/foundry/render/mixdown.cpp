@@ -208,6 +208,24 @@ void removeDc(Stereo& s) {
     }
 }
 
+// The song fades out over its last bars (at least kFadeSeconds), by kFadeDepth dB at its last
+// bar line, and its tail stays that far down: it ends as a listener expects instead of stopping
+// at full level. After the mastering, so no compressor lifts the fade back up.
+constexpr double kFadeSeconds = 10.0;
+constexpr double kFadeDepth = 24.0;
+
+void fadeEnd(Stereo& x, const Arrangement& a) {
+    const double end = a.grid.at(a.bars, 0);
+    const double length = std::max(2.0, std::ceil(kFadeSeconds / a.grid.bar())) * a.grid.bar();
+    const auto from = std::size_t(std::max<std::int64_t>(0, toSample(end - length)));
+    for (std::size_t i = from; i < x.l.size(); ++i) {
+        const double along = std::min(1.0, double(i - from) / (length * kRate));
+        const auto gain = float(std::pow(10.0, -kFadeDepth * along / 20.0));
+        x.l[i] *= gain;
+        x.r[i] *= gain;
+    }
+}
+
 // Club genres open their intro from behind a low-pass that rises to fully open by its end.
 void openIntro(Stereo& x, const Arrangement& a, const Score& s) {
     if (!traitsOf(a.style.genre).clubIntro || s.sections.empty() ||
@@ -301,6 +319,9 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
     master(out, o.loudness, o.loop);
+    if (!o.loop) {
+        fadeEnd(out, song.arrangement);
+    }
     return out;
 }
 
