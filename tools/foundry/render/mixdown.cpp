@@ -210,8 +210,10 @@ void removeDc(Stereo& s) {
 
 // The song fades out over its last bars (at least kFadeSeconds), by kFadeDepth dB at its last
 // bar line, and its tail stays that far down: it ends as a listener expects instead of stopping
-// at full level. After the mastering, so no compressor lifts the fade back up.
-constexpr double kFadeSeconds = 10.0;
+// at full level. After the compressor and the limiter, so they cannot lift the fade back up;
+// the quiet end falls under the loudness gate, so the song is set back down to its loudness
+// after it.
+constexpr double kFadeSeconds = 14.0;
 constexpr double kFadeDepth = 24.0;
 
 void fadeEnd(Stereo& x, const Arrangement& a) {
@@ -250,7 +252,8 @@ void openIntro(Stereo& x, const Arrangement& a, const Score& s) {
     }
 }
 
-void master(Stereo& x, double target, bool loop) {
+// fade: the song whose end fades, or null (a loop).
+void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     auto run = [&](auto f) { loop ? acrossSeam(x, f) : f(x); };
     run(removeDc);
     run([](Stereo& s) { compress({-16, 2.5f, 0.01f, 0.18f}, s); });
@@ -259,6 +262,9 @@ void master(Stereo& x, double target, bool loop) {
         const double now = integratedLoudness(x.l, x.r, kRate);
         scale(x, float(std::pow(10.0, (target - now) / 20.0)));
         run([](Stereo& s) { limit(s, kCeiling); });
+    }
+    if (fade != nullptr) {
+        fadeEnd(x, *fade);
     }
     const double now = integratedLoudness(x.l, x.r, kRate);
     if (now > target) {
@@ -318,10 +324,7 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     widen(out, p.mixWidth);
     saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
-    master(out, o.loudness, o.loop);
-    if (!o.loop) {
-        fadeEnd(out, song.arrangement);
-    }
+    master(out, o.loudness, o.loop, o.loop ? nullptr : &song.arrangement);
     return out;
 }
 
