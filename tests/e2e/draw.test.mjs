@@ -103,6 +103,10 @@ for (const v of VIEWS) {
 test('a real key press on a due note shows its pop text, and the held key lights its cap and lane', async () => {
     const v = VIEWS[0];
     const page = await startRun(v);
+    // The chart's own notes go first, so the skip leaves no misses whose pops share the spot.
+    await page.evaluate(() => {
+        window.VELOXA.notes = [];
+    });
     await page.evaluate(() => window.VELOXAT.skip(6));
     await page.waitForFunction(() => window.VELOXA.songTime >= 6);
     await page.evaluate(() => {
@@ -112,6 +116,11 @@ test('a real key press on a due note shows its pop text, and the held key lights
         ];
     });
     await page.keyboard.down('KeyF');
+    // The pop fades in over its first 56 ms: the shot waits until it is past that.
+    await page.waitForFunction(() => {
+        const pop = window.VELOXA.pops.at(-1);
+        return pop !== undefined && pop.life <= 0.92;
+    });
     const probe = await canvasShot(page, 'draw-landscape-pop');
     await page.keyboard.up('KeyF');
     // The grade the press earned names the pop's text.
