@@ -136,6 +136,10 @@ test('at the top speed 4.0x a note due 0.2 s ahead stands where the speed-4 mapp
 test('a real key press on a due note shows its pop text, and the held key lights its cap and lane', async () => {
     const v = VIEWS[0];
     const page = await startRun(v, { frames: true });
+    // The chart's own notes go first, so the skip leaves no misses whose pops share the spot.
+    await page.evaluate(() => {
+        window.VELOXA.notes = [];
+    });
     await page.evaluate(() => window.VELOXAT.skip(6));
     await page.waitForFunction(() => window.VELOXA.songTime >= 6);
     await page.evaluate(() => {
@@ -150,10 +154,10 @@ test('a real key press on a due note shows its pop text, and the held key lights
     await page.evaluate(() => window.__clock.hold());
     await page.keyboard.down('KeyF');
     await page.evaluate(async () => {
-        // The press's pop is the newest; the notes skipped over left MISS pops before it.
+        // The press's pop is the only one: the chart's notes were gone before the skip.
         const age = () => {
             const pop = window.VELOXA.pops.at(-1);
-            return pop && pop.text !== 'MISS' ? 1 - pop.life : -1;
+            return pop ? 1 - pop.life : -1;
         };
         for (let i = 0; i < 60 && age() < 0.07; i++) await window.__clock.frame();
     });

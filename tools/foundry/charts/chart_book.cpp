@@ -160,7 +160,22 @@ std::vector<ChartSet> makeAllCharts(const std::vector<SongPlan>& plans,
                 songs.push_back(i);
             }
         }
-        const std::array<double, 5> edges = bandEdges(options, songs);
+        std::array<double, 5> edges = bandEdges(options, songs);
+        // The hardest difficulty's band is open above; its songs' places are taken up to the
+        // hardest build any of them has, so they spread over what they can reach and do not
+        // all take their hardest.
+        for (std::size_t d = 0; d < 4; ++d) {
+            if (edges[d + 1] > 1e17) {
+                double top = edges[d];
+                for (const std::size_t i : songs) {
+                    if (d < options[i].size()) {
+                        top = std::max(top, reach(options[i][d]).second + kMargin);
+                    }
+                }
+                edges[d + 1] = top;
+                break;
+            }
+        }
         for (const std::size_t i : songs) {
             for (std::size_t d = 0; d < options[i].size(); ++d) {
                 chosen[i].push_back(choose(options[i][d], edges[d] + kMargin,

@@ -19,6 +19,8 @@ constexpr int kPhraseNotes = 8;
 constexpr int kPhraseBreakMs = 1500;
 constexpr int kBackboneMs = 3000;
 constexpr double kRepeatedLength = 0.5;
+// Under the content's limit on holds of one length, for the demotions that follow.
+constexpr double kHoldLengthShare = 0.34;
 
 struct Pick {
     int onset = 0;
@@ -35,16 +37,29 @@ struct Placed {
     bool locked = false; // holds, the backbone and the peak chord are never trimmed
 };
 
-// A hold follows a sustained note to its end; a sound longer than any hold is cut to the
-// longest one only when `cut` allows it.
-int holdLength(const Onset& o, int durMs, bool cut) {
-    const int len = cut ? std::min(o.sustainMs, kHoldMaxMs) : o.noteMs;
-    return len >= kHoldMinMs && o.ms + len <= durMs - kEndMarginMs ? len : 0;
+// A hold follows a sustained note to its end. A sound longer than any hold is cut, only when
+// `cut` allows it, at the next onset that sounds after the shortest hold, else at the longest
+// hold: so cut holds end where the music moves on and their lengths vary with it.
+int holdLength(const ChartSource& src, int i, bool cut) {
+    const std::vector<Onset>& on = *src.onsets;
+    const Onset& o = on[std::size_t(i)];
+    int len = o.noteMs;
+    if (cut) {
+        len = std::min(o.sustainMs, kHoldMaxMs);
+        for (std::size_t j = std::size_t(i) + 1; j < on.size() && on[j].ms < o.ms + len; ++j) {
+            if (on[j].ms - o.ms >= kHoldMinMs) {
+                len = on[j].ms - o.ms;
+                break;
+            }
+        }
+    }
+    return len >= kHoldMinMs && o.ms + len <= src.durMs - kEndMarginMs ? len : 0;
 }
 
 // Holds spread over the song: the strongest sustained onset of each stretch, then the
 // strongest of the rest; notes whose own length fits come first, so lengths follow the music.
-// Holds never overlap one another, so at most one lane is held at a time.
+// No length takes more than its share of the holds while another will do. Holds never overlap
+// one another, so at most one lane is held at a time.
 std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
     const std::vector<Onset>& on = *src.onsets;
     std::map<int, int> holds; // onset index -> length
@@ -61,24 +76,30 @@ std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
     };
     // A length already taken counts for less, so a song's holds do not all last alike.
     std::map<int, int> used; // length in 10 ms steps -> holds
+    const int sameLength = std::max(1, static_cast<int>(kHoldLengthShare * count));
+    const auto bucket = [](int len) { return (len + 5) / 10; };
     const auto worth = [&](int i, bool cut) {
-        const int len = holdLength(on[i], src.durMs, cut);
-        return src.weight[i] / (1.0 + kRepeatedLength * used[(len + 5) / 10]);
+        const int len = holdLength(src, i, cut);
+        return src.weight[i] / (1.0 + kRepeatedLength * used[bucket(len)]);
     };
     const auto take = [&](int i, bool cut) {
-        const int len = holdLength(on[i], src.durMs, cut);
+        const int len = holdLength(src, i, cut);
         holds[i] = len;
-        ++used[(len + 5) / 10];
+        ++used[bucket(len)];
     };
     const int first = on.front().ms;
     const int span = on.back().ms - first + 1;
-    for (const bool cut : {false, true}) {
-        for (int k = 0; k < count; ++k) {
+    for (const auto& [cut, spread] : {std::pair{false, true}, {true, true}, {true, false}}) {
+        const auto fitting = [&](int i, int len) {
+            const auto u = used.find(bucket(len));
+            return len > 0 && !holds.contains(i) && clear(i, len) &&
+                   (!spread || u == used.end() || u->second < sameLength);
+        };
+        for (int k = 0; k < count && spread; ++k) {
             int best = -1;
             for (int i = 0; i < static_cast<int>(on.size()); ++i) {
-                const int len = holdLength(on[i], src.durMs, cut);
                 const long long slot = static_cast<long long>(on[i].ms - first) * count / span;
-                if (slot == k && len > 0 && clear(i, len) &&
+                if (slot == k && fitting(i, holdLength(src, i, cut)) &&
                     (best < 0 || worth(i, cut) > worth(best, cut))) {
                     best = i;
                 }
@@ -90,8 +111,7 @@ std::map<int, int> pickHolds(const ChartSource& src, int count, int gapMs) {
         while (static_cast<int>(holds.size()) < count) {
             int best = -1;
             for (int i = 0; i < static_cast<int>(on.size()); ++i) {
-                const int len = holdLength(on[i], src.durMs, cut);
-                if (len > 0 && !holds.contains(i) && clear(i, len) &&
+                if (fitting(i, holdLength(src, i, cut)) &&
                     (best < 0 || worth(i, cut) > worth(best, cut))) {
                     best = i;
                 }
@@ -174,7 +194,8 @@ bool insideHold(const Spans& spans, int ms) {
 }
 
 // Chords go to the strongest moments. The strongest moment outside every hold takes the
-// difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad.
+// difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad, within
+// the difficulty's notes per moment, a quad only within its share and never next to another.
 int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape& shape,
                int extras) {
     const std::vector<Onset>& on = *src.onsets;
@@ -185,6 +206,13 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return src.weight[picks[a].onset] > src.weight[picks[b].onset];
     });
+    const int moments = static_cast<int>(picks.size());
+    extras = std::min(extras, static_cast<int>((shape.perMoment - 1.0) * moments));
+    int quads = static_cast<int>(shape.quadShare * moments);
+    const auto quadNear = [&](int i) {
+        return shape.quadShare < 1.0 &&
+               ((i > 0 && picks[i - 1].size >= 4) || (i + 1 < moments && picks[i + 1].size >= 4));
+    };
     const Spans spans = holdSpans(picks, on);
     int peak = -1;
     for (const int i : order) {
@@ -192,6 +220,7 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
             peak = i;
             picks[i].size = shape.maxChord;
             extras -= shape.maxChord - 1;
+            quads -= shape.maxChord >= 4 ? 1 : 0;
             break;
         }
     }
@@ -206,7 +235,10 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
             }
             const bool held = insideHold(spans, on[picks[i].onset].ms);
             // A held lane takes one hand: one note fewer may come with it.
-            const int cap = held ? shape.maxChord - 1 : shape.maxChord;
+            int cap = held ? shape.maxChord - 1 : shape.maxChord;
+            if (cap >= 4 && (quads <= 0 || quadNear(i))) {
+                cap = 3;
+            }
             int want = picks[i].size + 1;
             ++n;
             if (pass == 0 && shape.maxChord >= 3 && n % 6 == 0) {
@@ -217,6 +249,7 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
             }
             want = std::min({want, cap, picks[i].size + extras});
             extras -= std::max(0, want - picks[i].size);
+            quads -= want >= 4 ? 1 : 0;
             picks[i].size = std::max(picks[i].size, want);
         }
     }
@@ -438,13 +471,15 @@ void thin(std::vector<Placed>& notes, int entries) {
 
 } // namespace
 
-ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast) {
+ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast,
+                        double sixteenths) {
     ChartSource src;
     src.onsets = &onsets;
     src.durMs = durMs;
     src.bySalience.resize(onsets.size());
     for (std::size_t i = 0; i < onsets.size(); ++i) {
-        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast));
+        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast) *
+                             (onsets[i].sixteenth ? sixteenths : 1.0));
         src.bySalience[i] = static_cast<int>(i);
     }
     std::stable_sort(src.bySalience.begin(), src.bySalience.end(),

@@ -20,7 +20,9 @@ struct ChartSource {
 };
 
 // contrast 0 weighs every section alike; higher values crowd the notes into the loud ones.
-ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast);
+// Onsets between the eighth notes weigh `sixteenths` times as much (more than 1: streams).
+ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast,
+                        double sixteenths = 1.0);
 
 // Notes in ascending time, ties by lane; as close to `entries` entries and `holds` holds as
 // the song's onsets and the density cap allow. `spare` more notes are placed first, for the

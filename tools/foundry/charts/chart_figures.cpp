@@ -10,6 +10,9 @@
 namespace foundry {
 namespace {
 
+// A gap this many beats or shorter counts as a sixteenth (swung ones included).
+constexpr double kSixteenthBeats = 0.3;
+
 int msOf(double t) {
     return static_cast<int>(std::lround(t * 1000.0));
 }
@@ -68,19 +71,37 @@ void countRhythm(const std::vector<int>& times, double bpm, PatternFigures& f) {
     if (times.size() < 2) {
         return;
     }
+    int sixteenth = 0;
     int eighth = 0;
     int quarter = 0;
     int rest = 0;
     for (std::size_t i = 1; i < times.size(); ++i) {
         const double beats = (times[i] - times[i - 1]) / 1000.0 * bpm / 60.0;
+        sixteenth += beats < kSixteenthBeats ? 1 : 0;
         eighth += std::abs(beats - 0.5) < 0.1 ? 1 : 0;
         quarter += std::abs(beats - 1.0) < 0.1 ? 1 : 0;
         rest += beats >= 1.9 ? 1 : 0;
     }
     const double gaps = static_cast<double>(times.size() - 1);
+    f.sixteenthShare = sixteenth / gaps;
     f.eighthShare = eighth / gaps;
     f.quarterShare = quarter / gaps;
     f.restShare = rest / gaps;
+}
+
+void countChords(const std::vector<std::vector<int>>& moments, PatternFigures& f) {
+    int entries = 0;
+    int quads = 0;
+    int run = 0;
+    for (const std::vector<int>& lanes : moments) {
+        entries += static_cast<int>(lanes.size());
+        run = lanes.size() == 4 ? run + 1 : 0;
+        quads += lanes.size() == 4 ? 1 : 0;
+        f.longestQuadRun = std::max(f.longestQuadRun, run);
+    }
+    const double count = std::max<double>(1.0, static_cast<double>(moments.size()));
+    f.notesPerMoment = entries / count;
+    f.quadShare = quads / count;
 }
 
 void countHolds(const std::vector<ChartNote>& notes, PatternFigures& f) {
@@ -125,14 +146,28 @@ PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::ve
             moments.emplace_back();
             const auto o = at.find(ms);
             f.weakNotes += o == at.end() || o->second->weak ? 1 : 0;
+            f.faintNotes += o == at.end() || o->second->faint ? 1 : 0;
         }
         moments.back().push_back(n.lane);
     }
     f.weakShare = times.empty() ? 0.0 : static_cast<double>(f.weakNotes) / times.size();
     countSteps(moments, f);
     countRhythm(times, bpm, f);
+    countChords(moments, f);
     countHolds(notes, f);
     return f;
+}
+
+double musicSixteenthShare(const std::vector<Onset>& onsets, double bpm) {
+    std::vector<int> times;
+    for (const Onset& o : onsets) {
+        if (!o.faint) {
+            times.push_back(o.ms);
+        }
+    }
+    PatternFigures f;
+    countRhythm(times, bpm, f);
+    return f.sixteenthShare;
 }
 
 double correlation(const std::vector<double>& x, const std::vector<double>& y) {
@@ -155,6 +190,35 @@ double correlation(const std::vector<double>& x, const std::vector<double>& y) {
         syy += (y[i] - my) * (y[i] - my);
     }
     return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
+}
+
+namespace {
+
+std::vector<double> ranks(const std::vector<double>& x) {
+    std::vector<std::size_t> order(x.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+    std::vector<double> r(x.size());
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i;
+        while (j < order.size() && x[order[j]] == x[order[i]]) {
+            ++j;
+        }
+        for (std::size_t k = i; k < j; ++k) {
+            r[order[k]] = 0.5 * static_cast<double>(i + j - 1);
+        }
+        i = j;
+    }
+    return r;
+}
+
+} // namespace
+
+double rankCorrelation(const std::vector<double>& x, const std::vector<double>& y) {
+    return correlation(ranks(x), ranks(y));
 }
 
 } // namespace foundry

@@ -9,6 +9,10 @@ constexpr std::array<int, 4> kMinStep{150, 130, 75, 55};
 constexpr std::array<int, 4> kMaxChord{2, 3, 4, 4};
 constexpr std::array<double, 4> kChordShare{0.08, 0.12, 0.16, 0.2};
 constexpr int kExpertJackMs = 110;
+// Hard and expert get their difficulty from note rate, with chords on accents: few notes per
+// moment, few quads and none next to another.
+constexpr std::array<double, 4> kPerMoment{4.0, 4.0, 1.4, 1.6};
+constexpr std::array<double, 4> kQuadShare{0.0, 0.0, 0.04, 0.04};
 
 struct PackRow {
     Range level, entries, holds;
@@ -42,7 +46,9 @@ std::array<std::array<DiffShape, 4>, 3> buildShapes() {
                                      kMinStep[d],
                                      expert,
                                      expert ? kExpertJackMs : kJackGapMs,
-                                     kChordShare[d]};
+                                     kChordShare[d],
+                                     kPerMoment[d],
+                                     kQuadShare[d]};
         }
     }
     return shapes;

@@ -20,6 +20,8 @@ struct DiffShape {
     bool jacks = false;    // whether a lane may be struck again within kJackGapMs
     int jackMs = 0;        // smallest gap of such a jack
     double chordShare = 0; // extra chord notes per charted time, as a planning estimate
+    double perMoment = 0;  // most entries per charted time over the chart
+    double quadShare = 0;  // most four-note chords per charted time, never two side by side
 };
 
 // A note is a jack when its lane's previous note ended less than this long before it.

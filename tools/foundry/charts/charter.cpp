@@ -60,7 +60,16 @@ struct Variant {
     double chordScale = 1;
     int spare = 0;
     bool fewestHolds = false; // the pack's fewest holds in place of the usual count
+    int crowded = 0;          // 1: more notes per moment than the difficulty's, 2: and more quads,
+                              // 3: and quads side by side
 };
+
+// More chord notes than the difficulty's, then more quads, then quads side by side, are last
+// resorts: only for a song whose audible onsets are too few for the size it must have, each
+// tried only when nothing before it makes that size.
+constexpr double kCrowdedPerMoment = 4.0;
+constexpr std::array<double, 4> kCrowdedQuads{0, 0.04, 0.15, 1.0};
+constexpr double kCrowdedBias = 1000.0;
 
 // A free size is scanned over the pack's range, and its ends reach further with more chords
 // (easier: a chord costs less than the notes it replaces) or fewer; a fixed size is met by
@@ -87,22 +96,41 @@ std::vector<Variant> variants(const DiffShape& shape, const std::optional<FixedS
         out.push_back({c, shape.entries.lo, 3.0, shape.entries.lo / 8});
         out.push_back({c, shape.entries.hi, 0.5, shape.entries.hi / 8});
     }
+    if (shape.quadShare > 0) {
+        const int entries = fixed ? fixed->entries : shape.entries.lo;
+        for (std::size_t c = 0; c < kContrasts.size(); ++c) {
+            for (const int level : {1, 2, 3}) {
+                out.push_back({c, entries, 2.0, entries / 8, false, level});
+            }
+        }
+    }
     return out;
 }
 
 // Everything the charts of one song are built from.
 struct Material {
-    std::vector<Onset> onsets;
+    std::vector<Onset> onsets;  // not weak: what easy and normal take
+    std::vector<Onset> audible; // not faint: what hard and expert may take
     std::vector<ChartSource> sources;
+    std::vector<ChartSource> audibleSources;
+    std::vector<ChartSource> streamSources; // expert's: sixteenths weigh more
 };
+
+// Expert runs sixteenth streams where the music has them.
+constexpr double kExpertSixteenths = 2.0;
 
 Material material(const Score& score, int durMs) {
     Material w;
     w.onsets = collectOnsets(score, kFirstNoteMs, durMs - kEndMarginMs);
-    // Notes go only where the player hears something stand out.
+    // Easy and normal notes go only where the player hears something stand out; hard and
+    // expert may also run along what is quieter but heard.
+    w.audible = w.onsets;
     std::erase_if(w.onsets, [](const Onset& o) { return o.weak; });
+    std::erase_if(w.audible, [](const Onset& o) { return o.faint; });
     for (const double contrast : kContrasts) {
         w.sources.push_back(chartSource(w.onsets, durMs, contrast));
+        w.audibleSources.push_back(chartSource(w.audible, durMs, contrast));
+        w.streamSources.push_back(chartSource(w.audible, durMs, contrast, kExpertSixteenths));
     }
     return w;
 }
@@ -115,13 +143,18 @@ std::vector<ChartNote> buildVariant(const Material& w, const SongPlan& plan, int
                                     const Variant& v) {
     DiffShape shape = diffShape(plan.pack, diff);
     shape.chordShare *= v.chordScale;
+    if (v.crowded > 0) {
+        shape.perMoment = kCrowdedPerMoment;
+        shape.quadShare = kCrowdedQuads[std::size_t(v.crowded)];
+    }
     const std::optional<FixedSize> fixed = fixedSize(plan.id, diff);
     const std::uint32_t seed = idSeed(plan.id) + static_cast<std::uint32_t>(diff) * 7919u;
     const int holdSpan = shape.holds.hi - shape.holds.lo + 1;
     const int holds = fixed && fixed->holds >= 0 ? fixed->holds
                       : v.fewestHolds            ? shape.holds.lo
                                       : shape.holds.lo + static_cast<int>(seed % holdSpan);
-    return buildChart(w.sources[v.contrast], shape, diff, v.entries, v.spare, holds, seed);
+    const auto& sources = diff == 3 ? w.streamSources : diff == 2 ? w.audibleSources : w.sources;
+    return buildChart(sources[v.contrast], shape, diff, v.entries, v.spare, holds, seed);
 }
 
 int diffCount(const SongPlan& plan) {
@@ -147,10 +180,11 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
             // length only where every note is kept on purpose; such a build is not used.
             const bool capped = f.peakDensity <= kPeakDensityCap * f.meanDensity + 1e-9 &&
                                 f.peak <= kPeakStrainBand * f.rating &&
-                                holdFigures(notes).commonHoldShare <= kMaxCommonHoldShare;
+                                holdFigures(notes).commonHoldShare <= kUnusableHoldShare;
             options.push_back({sized && capped ? f.rating : -1.0,
                                0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
-                                   0.05 * std::abs(std::log2(v.chordScale))});
+                                   0.05 * std::abs(std::log2(v.chordScale)) +
+                                   kCrowdedBias * v.crowded});
         }
     }
     return out;

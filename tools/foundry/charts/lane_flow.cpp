@@ -17,7 +17,10 @@ void startPhrase(LaneFlow& flow, int diff) {
     // trills. A phrase of neighbouring steps is followed by one that jumps, so no chart
     // walks lane by lane for long.
     static constexpr std::array<int, 4> kKinds{4, 6, 6, 6};
-    const bool stepped = flow.kind == FlowKind::Contour || flow.kind == FlowKind::Bounce;
+    // Stairs and a trill on neighbouring lanes walk too.
+    const bool stepped = flow.kind == FlowKind::Contour || flow.kind == FlowKind::Bounce ||
+                         flow.kind == FlowKind::Stairs ||
+                         (flow.kind == FlowKind::Trill && std::abs(flow.trill - flow.lane) == 1);
     flow.seed = mixSeed(flow.seed, 0x51u);
     flow.kind = static_cast<FlowKind>(flow.seed % kKinds[diff]);
     if (stepped && (flow.kind == FlowKind::Contour || flow.kind == FlowKind::Bounce)) {
@@ -44,8 +47,11 @@ int wantedLane(LaneFlow& flow, int pitch) {
         break;
     }
     case FlowKind::Jump:
-        // The other hand, either finger.
+        // The other hand, either finger, but never the neighbouring lane: 1 to 2 is a step.
         lane = (lane < 2 ? 2 : 0) + static_cast<int>(mixSeed(flow.seed, step) % 2);
+        if (std::abs(lane - flow.lane) < 2) {
+            lane = flow.lane < 2 ? 3 : 0;
+        }
         break;
     case FlowKind::Bounce:
         lane += flow.dir;

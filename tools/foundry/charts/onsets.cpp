@@ -139,6 +139,7 @@ void markWeak(std::vector<Onset>& onsets) {
         std::nth_element(around.begin(), mid, around.end());
         const double strongest = *std::max_element(around.begin(), around.end());
         o.weak = o.strength <= *mid && o.strength < 0.5 * strongest;
+        o.faint = o.strength < kFaintShare * strongest;
     }
 }
 
@@ -155,6 +156,8 @@ std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs) {
         const double t = o.ms / 1000.0;
         o.energy = energyAt(score, t);
         o.salience = (o.strength + metricBonus(score, t)) * (0.7 + 0.3 * o.energy);
+        const double eighths = (t - score.beatOff) * score.bpm / 30.0;
+        o.sixteenth = std::abs(eighths - std::round(eighths)) > 0.2;
         out.push_back(o);
     }
     return out;

@@ -9,14 +9,16 @@ namespace foundry {
 
 struct Onset {
     int ms = 0;
-    double strength = 0; // how loud the moment's attack is heard, from its voices and velocities
-    double salience = 0; // strength with beat position and section energy: what charting favours
-    bool weak = false;   // no stronger than the usual moment around it (see isWeak)
-    int sound = 0;       // the loudest voice and pitch, so a repeated sound can be recognised
-    int sustainMs = 0;   // longest held tonal event starting here, 0 when none
-    int noteMs = 0;      // longest held tonal event here that a hold can follow to its end
-    int pitch = 0;       // highest melodic pitch starting here, 0 when none
-    float energy = 0.5f; // energy of the section the onset lies in
+    double strength = 0;    // how loud the moment's attack is heard, from its voices and velocities
+    double salience = 0;    // strength with beat position and section energy: what charting favours
+    bool weak = false;      // no stronger than the usual moment around it (see kWeakWindowMs)
+    bool faint = false;     // drowned by the strongest moment around it (see kFaintShare)
+    int sound = 0;          // the loudest voice and pitch, so a repeated sound can be recognised
+    int sustainMs = 0;      // longest held tonal event starting here, 0 when none
+    int noteMs = 0;         // longest held tonal event here that a hold can follow to its end
+    int pitch = 0;          // highest melodic pitch starting here, 0 when none
+    float energy = 0.5f;    // energy of the section the onset lies in
+    bool sixteenth = false; // between the eighth notes
 };
 
 // Onsets in time order with firstMs <= ms <= lastMs. Weakness is judged against every onset
@@ -27,5 +29,10 @@ std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs);
 // 2 s around it (what a note put on a random one of them would get) and below half of the
 // strongest one there (so a passage of equally strong notes has no weak ones).
 inline constexpr int kWeakWindowMs = 2000;
+
+// A moment is faint when its strength is under this share of the strongest one within 2 s
+// around it. Easy and normal take no weak moment; hard and expert may stream the weak but
+// audible ones (a hat line, a run of quiet notes), never a faint one.
+inline constexpr double kFaintShare = 0.1;
 
 } // namespace foundry

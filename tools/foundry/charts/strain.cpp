@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace foundry {
@@ -66,26 +67,24 @@ std::vector<double> noteCosts(const std::vector<ChartNote>& notes) {
     return costs;
 }
 
-std::vector<double> strainCurve(const std::vector<ChartNote>& notes) {
-    if (notes.empty()) {
-        return {};
-    }
+namespace {
+
+// The strain of `notes` every 0.1 s over [from, to].
+std::vector<double> curveBetween(const std::vector<ChartNote>& notes, double from, double to) {
     const std::vector<double> costs = noteCosts(notes);
     std::vector<std::pair<double, double>> pushes; // time, cost
-    double end = 0;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         pushes.emplace_back(notes[i].t, costs[i]);
         if (notes[i].hold > 0) {
             pushes.emplace_back(endOf(notes[i]), kRelease);
         }
-        end = std::max(end, endOf(notes[i]));
     }
     std::sort(pushes.begin(), pushes.end());
     std::vector<double> curve;
     double strain = 0;
-    double at = pushes.front().first;
+    double at = from;
     std::size_t next = 0;
-    for (double t = at; t <= end + 1e-9; t += kStep) {
+    for (double t = from; t <= to + 1e-9; t += kStep) {
         strain *= std::exp(-(t - at) / kMemory);
         at = t;
         for (; next < pushes.size() && pushes[next].first <= t + 1e-9; ++next) {
@@ -96,6 +95,64 @@ std::vector<double> strainCurve(const std::vector<ChartNote>& notes) {
     return curve;
 }
 
+std::pair<double, double> spanOf(const std::vector<ChartNote>& notes) {
+    double end = 0;
+    for (const ChartNote& n : notes) {
+        end = std::max(end, endOf(n));
+    }
+    return {notes.front().t, end};
+}
+
+std::vector<ChartNote> handNotes(const std::vector<ChartNote>& notes, int hand) {
+    std::vector<ChartNote> out;
+    std::copy_if(notes.begin(), notes.end(), std::back_inserter(out),
+                 [&](const ChartNote& n) { return n.lane / 2 == hand; });
+    return out;
+}
+
+double percentile(std::vector<double> values) {
+    const auto rank = values.begin() + static_cast<long>(kPercentile * (values.size() - 1));
+    std::nth_element(values.begin(), rank, values.end());
+    return *rank;
+}
+
+} // namespace
+
+std::vector<double> strainCurve(const std::vector<ChartNote>& notes) {
+    if (notes.empty()) {
+        return {};
+    }
+    const auto [from, to] = spanOf(notes);
+    return curveBetween(notes, from, to);
+}
+
+double busierHandDensity(const std::vector<ChartNote>& notes) {
+    if (notes.empty()) {
+        return 0;
+    }
+    const auto [from, to] = spanOf(notes);
+    std::vector<double> samples;
+    std::array<std::size_t, 2> lo{0, 0};
+    std::array<std::size_t, 2> hi{0, 0};
+    const std::array<std::vector<ChartNote>, 2> hands{handNotes(notes, 0), handNotes(notes, 1)};
+    const double half = kPeakWindow / 2;
+    for (double t = from; t <= to + 1e-9; t += kStep) {
+        double busiest = 0;
+        for (int h = 0; h < 2; ++h) {
+            const std::vector<ChartNote>& n = hands[h];
+            while (hi[h] < n.size() && n[hi[h]].t < t + half) {
+                ++hi[h];
+            }
+            while (lo[h] < hi[h] && n[lo[h]].t < t - half) {
+                ++lo[h];
+            }
+            busiest = std::max(busiest, (hi[h] - lo[h]) / kPeakWindow);
+        }
+        samples.push_back(busiest);
+    }
+    return percentile(samples);
+}
+
 StrainFigures strainFigures(const std::vector<ChartNote>& notes) {
     StrainFigures f;
     std::vector<double> curve = strainCurve(notes);
@@ -103,9 +160,7 @@ StrainFigures strainFigures(const std::vector<ChartNote>& notes) {
         return f;
     }
     f.peak = *std::max_element(curve.begin(), curve.end());
-    const auto rank = curve.begin() + static_cast<long>(kPercentile * (curve.size() - 1));
-    std::nth_element(curve.begin(), rank, curve.end());
-    f.rating = *rank;
+    f.rating = percentile(std::move(curve));
     const double span = std::max(notes.back().t - notes.front().t, kPeakWindow);
     f.meanDensity = notes.size() / span;
     std::size_t lo = 0;

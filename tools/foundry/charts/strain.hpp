@@ -22,6 +22,9 @@ std::vector<double> noteCosts(const std::vector<ChartNote>& notes);
 // The strain every 0.1 s from the first note to the last one's end.
 std::vector<double> strainCurve(const std::vector<ChartNote>& notes);
 
+// The 95th percentile, over the chart, of the busier hand's notes per second within 2 s.
+double busierHandDensity(const std::vector<ChartNote>& notes);
+
 StrainFigures strainFigures(const std::vector<ChartNote>& notes);
 
 // The busiest 2 s stretch may be at most this many times the chart's mean density.

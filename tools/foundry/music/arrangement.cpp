@@ -13,6 +13,8 @@ namespace {
 
 using K = SectionKind;
 
+constexpr double kLongestIntro = 8.0; // seconds
+
 // The song's form: one of its genre's, each section a phrase longer or shorter than the
 // form's own where the song's dice say so.
 std::vector<FormStep> formFor(const std::string& id, Genre g) {
@@ -48,6 +50,18 @@ std::vector<int> scalePhrases(const std::vector<FormStep>& form, int total) {
         ++out[rest[i].second];
     }
     return out;
+}
+
+// A listener wants the music under way within 8 s or one phrase, whichever is longer: a longer
+// intro gives its extra phrases to the section after it.
+std::vector<int> shortIntro(std::vector<int> phrases, const std::vector<FormStep>& form,
+                            double phraseSeconds) {
+    const int most = std::max(1, int(kLongestIntro / phraseSeconds));
+    if (phrases.size() > 1 && form.front().kind == K::Intro && phrases.front() > most) {
+        phrases[1] += phrases.front() - most;
+        phrases.front() = most;
+    }
+    return phrases;
 }
 
 void layOut(Arrangement& a, const std::vector<int>& phrases, const std::vector<FormStep>& form) {
@@ -96,7 +110,7 @@ Arrangement arrange(const std::string& id, const Style& style) {
     const auto form = formFor(id, style.genre);
     const int phrases =
         std::max(int(form.size()), int(std::lround(style.length / (4 * a.grid.bar()))));
-    layOut(a, scalePhrases(form, phrases), form);
+    layOut(a, shortIntro(scalePhrases(form, phrases), form, 4 * a.grid.bar()), form);
     // Songbook genres often lift the last chorus a step up for the finish.
     if (traitsOf(style.genre).lifts && chance(r, 0.6)) {
         for (const Part& p : a.parts) {

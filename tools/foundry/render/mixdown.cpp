@@ -208,6 +208,26 @@ void removeDc(Stereo& s) {
     }
 }
 
+// The song fades out over its last bars (at least kFadeSeconds), by kFadeDepth dB at its last
+// bar line, and its tail stays that far down: it ends as a listener expects instead of stopping
+// at full level. After the compressor and the limiter, so they cannot lift the fade back up;
+// the quiet end falls under the loudness gate, so the song is set back down to its loudness
+// after it.
+constexpr double kFadeSeconds = 14.0;
+constexpr double kFadeDepth = 24.0;
+
+void fadeEnd(Stereo& x, const Arrangement& a) {
+    const double end = a.grid.at(a.bars, 0);
+    const double length = std::max(2.0, std::ceil(kFadeSeconds / a.grid.bar())) * a.grid.bar();
+    const auto from = std::size_t(std::max<std::int64_t>(0, toSample(end - length)));
+    for (std::size_t i = from; i < x.l.size(); ++i) {
+        const double along = std::min(1.0, double(i - from) / (length * kRate));
+        const auto gain = float(std::pow(10.0, -kFadeDepth * along / 20.0));
+        x.l[i] *= gain;
+        x.r[i] *= gain;
+    }
+}
+
 // Club genres open their intro from behind a low-pass that rises to fully open by its end.
 void openIntro(Stereo& x, const Arrangement& a, const Score& s) {
     if (!traitsOf(a.style.genre).clubIntro || s.sections.empty() ||
@@ -232,7 +252,8 @@ void openIntro(Stereo& x, const Arrangement& a, const Score& s) {
     }
 }
 
-void master(Stereo& x, double target, bool loop) {
+// fade: the song whose end fades, or null (a loop).
+void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     auto run = [&](auto f) { loop ? acrossSeam(x, f) : f(x); };
     run(removeDc);
     run([](Stereo& s) { compress({-16, 2.5f, 0.01f, 0.18f}, s); });
@@ -241,6 +262,9 @@ void master(Stereo& x, double target, bool loop) {
         const double now = integratedLoudness(x.l, x.r, kRate);
         scale(x, float(std::pow(10.0, (target - now) / 20.0)));
         run([](Stereo& s) { limit(s, kCeiling); });
+    }
+    if (fade != nullptr) {
+        fadeEnd(x, *fade);
     }
     const double now = integratedLoudness(x.l, x.r, kRate);
     if (now > target) {
@@ -300,7 +324,7 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     widen(out, p.mixWidth);
     saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
-    master(out, o.loudness, o.loop);
+    master(out, o.loudness, o.loop, o.loop ? nullptr : &song.arrangement);
     return out;
 }
 

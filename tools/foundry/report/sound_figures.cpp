@@ -13,6 +13,7 @@
 #include <complex>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <stdexcept>
@@ -97,6 +98,46 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
 
 } // namespace
 
+double endDecay(const dsp::Stereo& pcm) {
+    // The level of 400 ms windows every 50 ms, so the gaps between drum hits are not read as
+    // the music falling silent.
+    constexpr std::size_t kFrame = dsp::kRate / 20;
+    constexpr std::size_t kWindow = 8;
+    constexpr double kFall = 30; // dB under the usual level: the music is gone
+    std::vector<double> power;   // of each 50 ms
+    for (std::size_t at = 0; at + kFrame <= pcm.l.size(); at += kFrame) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + kFrame; ++i) {
+            sum += 0.5 * (double(pcm.l[i]) * pcm.l[i] + double(pcm.r[i]) * pcm.r[i]);
+        }
+        power.push_back(sum / kFrame);
+    }
+    std::vector<double> levels; // dB of each 400 ms window
+    for (std::size_t i = 0; i + kWindow <= power.size(); ++i) {
+        const double sum =
+            std::accumulate(power.begin() + long(i), power.begin() + long(i + kWindow), 0.0);
+        levels.push_back(10 * std::log10(sum / kWindow + 1e-20));
+    }
+    std::vector<double> heard;
+    std::copy_if(levels.begin(), levels.end(), std::back_inserter(heard),
+                 [](double db) { return db > -60; });
+    if (heard.empty()) {
+        return 0;
+    }
+    const auto mid = heard.begin() + static_cast<long>(heard.size() / 2);
+    std::nth_element(heard.begin(), mid, heard.end());
+    const double usual = *mid;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        last = levels[i] >= usual - 6 ? i : last;
+    }
+    std::size_t fallen = last;
+    while (fallen < levels.size() && levels[fallen] > usual - kFall) {
+        ++fallen;
+    }
+    return double(fallen - last) * kFrame / dsp::kRate;
+}
+
 SoundFigures soundFigures(const dsp::Stereo& pcm) {
     SoundFigures f;
     double lr = 0, ll = 0, rr = 0;
@@ -153,6 +194,7 @@ SoundFigures soundFigures(const dsp::Stereo& pcm) {
     }
     f.leadingSilence = double(first) / dsp::kRate;
     f.trailingSilence = double(pcm.l.size() - musicEnd(pcm)) / dsp::kRate;
+    f.endDecay = endDecay(pcm);
     return f;
 }
 
@@ -246,18 +288,18 @@ std::string soundReport(const std::string& genDir) {
     }
     std::string out = "encoder: " + songEncoderSettings() + "\n";
     out += "song        genre          kbit/s   LUFS   peak  L/R corr  <390Hz  "
-           "bands <120/390/2k/6k/more   cut-off  lead  trail  nearest (similarity)\n";
+           "bands <120/390/2k/6k/more   cut-off  lead  trail  end decay  nearest (similarity)\n";
     char line[400];
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const SoundFigures& f = figures[i];
         std::snprintf(line, sizeof line,
                       "%-11s %-14s %6.1f  %5.2f  %5.2f  %8.3f  %5.1f%%  %4.1f %4.1f %4.1f %4.1f "
-                      "%4.1f %%   %6.0f  %4.2f  %5.2f  %s (%.3f)\n",
+                      "%4.1f %%   %6.0f  %4.2f  %5.2f  %9.2f  %s (%.3f)\n",
                       plans[i].id.c_str(), genreName(genre[i]).c_str(), kbps[i], f.lufs, f.peak,
                       f.correlation, 100 * f.lowShare, 100 * f.bands[0], 100 * f.bands[1],
                       100 * f.bands[2], 100 * f.bands[3], 100 * f.bands[4], f.cutoffHz,
-                      f.leadingSilence, f.trailingSilence, plans[near[i].index].id.c_str(),
-                      near[i].similarity);
+                      f.leadingSilence, f.trailingSilence, f.endDecay,
+                      plans[near[i].index].id.c_str(), near[i].similarity);
         out += line;
     }
     int sameGenre = 0;

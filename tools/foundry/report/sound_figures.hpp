@@ -20,12 +20,18 @@ struct SoundFigures {
     double cutoffHz = 0;           // highest frequency whose long-term level is within 60 dB of the
                                    // loudest
     double leadingSilence = 0, trailingSilence = 0; // seconds below -60 dBFS at each end
+    // Seconds from the music's last moment within 6 dB of its usual level (400 ms windows) to
+    // the first after it 30 dB under that level: how the song ends (a fade or a ring-out takes
+    // long, a cut at full level none).
+    double endDecay = 0;
     // Shapes of the long-term spectrum (dB in 24 bands, 40 Hz to 16 kHz) and of the harmony
     // (power per pitch class), each centred on its mean and scaled to unit length.
     std::vector<double> spectrum, chroma;
 };
 
 SoundFigures soundFigures(const dsp::Stereo& pcm);
+
+double endDecay(const dsp::Stereo& pcm);
 
 // How alike two songs sound, -1 .. 1 (1: the same): the mean of the correlations of their
 // spectrum shapes and of their chroma.

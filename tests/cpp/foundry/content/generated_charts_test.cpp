@@ -218,11 +218,67 @@ TEST(GeneratedCharts, RatingsOrderDifficultiesAndLevels) {
     }
 }
 
+// What a player reads off the badges: within a song each harder difficulty has a higher level,
+// and within a pack and difficulty of three levels or more the levels rank the charts as their
+// ratings do (with two levels the figure says only where the one step falls).
+TEST(GeneratedCharts, LevelsRiseWithinEachSongAndRankEachPack) {
+    std::map<std::pair<int, int>, std::pair<std::vector<double>, std::vector<double>>> groups;
+    for (const Loaded& l : loaded()) {
+        int below = 0;
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            const int level = l.lv.at(l.keys[c]);
+            EXPECT_GT(level, below) << l.plan->id << " " << l.keys[c];
+            below = level;
+            auto& [levels, ratings] = groups[{l.plan->pack, diffIndex(l.keys[c])}];
+            levels.push_back(level);
+            ratings.push_back(strainFigures(l.charts[c]).rating);
+        }
+    }
+    for (const auto& [at, g] : groups) {
+        const Range range = diffShape(at.first, at.second).level;
+        if (g.first.size() >= 3 && range.hi - range.lo >= 2) {
+            EXPECT_GE(rankCorrelation(g.first, g.second), 0.8)
+                << "pack " << at.first << " " << kDiffKeys[at.second];
+        }
+    }
+}
+
+// Hard and expert get hard from note rate, chords being accents: per difficulty, the most
+// entries per charted time (a chart may have more only at the least size its pack allows, where
+// its song has too few audible onsets), and the most four-note chords per charted time and in
+// a row.
+TEST(GeneratedCharts, HardAndExpertChordsStayAccents) {
+    struct Limit {
+        std::string diff;
+        double perMoment;
+        double quadShare;
+        int quadRun;
+    };
+    const std::vector<Limit> limits{{"hard", 1.4, 0.05, 4}, {"expert", 1.6, 0.05, 4}};
+    for (const Loaded& l : loaded()) {
+        for (std::size_t c = 0; c < l.keys.size(); ++c) {
+            for (const Limit& limit : limits) {
+                if (limit.diff != l.keys[c]) {
+                    continue;
+                }
+                SCOPED_TRACE(l.plan->id + " " + l.keys[c]);
+                const PatternFigures p = patternFigures(l.charts[c], {}, 120);
+                const int least = diffShape(l.plan->pack, diffIndex(l.keys[c])).entries.lo;
+                if (static_cast<int>(l.charts[c].size()) > least) {
+                    EXPECT_LE(p.notesPerMoment, limit.perMoment + 1e-9);
+                }
+                EXPECT_LE(p.quadShare, limit.quadShare);
+                EXPECT_LE(p.longestQuadRun, limit.quadRun);
+            }
+        }
+    }
+}
+
 // What a player's hands and ears meet, over every chart: no stretch denser than the cap against
 // the mean and no strain peak far above the rating; jacks only in expert, on a repeated sound,
-// at most four notes long; notes on weak onsets never in easy and normal, and under 5 % in hard
-// and expert; lane movement that does not walk lane by lane for long; holds of several lengths;
-// easy and normal charts that are not all quarter notes.
+// at most four notes long; notes on weak onsets never in easy and normal, on faint ones never in
+// hard and expert; lane movement that does not walk lane by lane for long; holds of several
+// lengths; easy and normal charts that are not all quarter notes.
 TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
     std::vector<double> easyEighths;
     for (const Loaded& l : loaded()) {
@@ -239,7 +295,7 @@ TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
             EXPECT_LE(p.longestSteps, 40);
             if (test::chartStats(notes).holds > 0) {
                 EXPECT_GE(p.holdLengths, 2);
-                EXPECT_LE(p.commonHoldShare, 0.6);
+                EXPECT_LE(p.commonHoldShare, kMaxCommonHoldShare);
             }
             if (l.keys[c] != "expert") {
                 EXPECT_EQ(p.jacks, 0);
@@ -251,7 +307,7 @@ TEST(GeneratedCharts, PatternRulesHoldForEveryChart) {
                 EXPECT_LT(p.quarterShare, 0.95);
                 EXPECT_GT(p.restShare, 0);
             } else {
-                EXPECT_LT(p.weakShare, 0.05);
+                EXPECT_EQ(p.faintNotes, 0);
             }
             if (l.keys[c] == "easy") {
                 easyEighths.push_back(p.eighthShare);

@@ -76,6 +76,13 @@ TEST(Strain, TheRatingIsAHighPercentileAndThePeakTheMaximum) {
     EXPECT_NEAR(f.peakDensity, (4 + 16) / 2.0, 1.0);
 }
 
+// Four notes a second: all on one hand, or shared between the two.
+TEST(Strain, TheBusierHandsDensityCountsOneHandsNotes) {
+    EXPECT_NEAR(busierHandDensity(stream(0.25, 200, {0, 1})), 4.0, 0.01);
+    EXPECT_NEAR(busierHandDensity(stream(0.25, 200, {0, 2})), 2.0, 0.01);
+    EXPECT_EQ(busierHandDensity({}), 0);
+}
+
 TEST(Strain, NoNotesNoStrain) {
     const StrainFigures f = strainFigures({});
     EXPECT_EQ(f.rating, 0);

@@ -81,6 +81,20 @@ TEST(ScoreContract, EverySongHasAFullArrangementAndForm) {
     }
 }
 
+// A listener wants the music under way soon: from the first beat, an intro of at most 8 s or
+// one four-bar phrase, whichever is longer.
+TEST(ScoreContract, IntrosEndWithinEightSecondsOrOnePhrase) {
+    for (const Song& song : allSongs()) {
+        const Score& s = song.score;
+        ASSERT_FALSE(s.sections.empty()) << s.id;
+        const Section& first = s.sections.front();
+        if (first.kind == SectionKind::Intro) {
+            const double phrase = 4 * 4 * 60.0 / s.bpm;
+            EXPECT_LE(first.t1 - s.beatOff, std::max(8.0, phrase) + 1e-6) << s.id;
+        }
+    }
+}
+
 TEST(ScoreContract, SongsDifferInTempoAndTempoRisesWithThePack) {
     std::map<double, std::string> tempos;
     std::map<int, std::vector<double>> byPack;

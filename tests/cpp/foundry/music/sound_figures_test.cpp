@@ -33,6 +33,22 @@ dsp::Stereo tone(double hz, double seconds, double lead, double trail, bool same
     return x;
 }
 
+// A tone that stops dead at full level ends in no time; the same tone faded by 40 dB over its
+// last 3 s takes most of that fade to fall 30 dB.
+TEST(SoundFigures, EndDecayTellsACutFromAFade) {
+    const dsp::Stereo cut = tone(440, 20, 0.5, 2, true);
+    EXPECT_LT(endDecay(cut), 0.5);
+    dsp::Stereo faded = cut;
+    const std::size_t from = std::size_t(17.5 * dsp::kRate);
+    const std::size_t to = std::size_t(20.5 * dsp::kRate);
+    for (std::size_t i = from; i < to; ++i) {
+        const auto gain = float(std::pow(10.0, -2.0 * double(i - from) / double(to - from)));
+        faded.l[i] *= gain;
+        faded.r[i] *= gain;
+    }
+    EXPECT_NEAR(endDecay(faded), 3 * 24.0 / 40, 0.3);
+}
+
 TEST(SoundFigures, MeasureKnownSignals) {
     struct Case {
         double hz;
@@ -104,6 +120,8 @@ TEST(GeneratedSound, SongsAreWideWithMonoLowsBalancedAndEndSoonAfterTheirTail) {
         // crossing a little either way.
         EXPECT_GE(f.trailingSilence, 1.3);
         EXPECT_LE(f.trailingSilence, 1.75);
+        // A fade or a ring-out, never a stop at full level.
+        EXPECT_GE(f.endDecay, 1.5);
         correlations.push_back(f.correlation);
     }
     std::sort(correlations.begin(), correlations.end());
