@@ -4,6 +4,7 @@ import { byId } from './dom.js';
 import { bindUi, layoutAhead } from './screens.js';
 import { installDebugHandles } from './debug.js';
 import { installEffects } from './effects.js';
+import { installHitErrors } from './hit-errors.js';
 import { installInput } from './input.js';
 import { installPause } from './pause.js';
 import { installResults } from './results.js';
@@ -28,6 +29,7 @@ export function boot(page, hits) {
     setHitSources(hits);
     installHitSounds();
     installEffects();
+    installHitErrors();
     installLayout();
     flow.installNavigation();
     installInput({ trans: flow.cancelTrans, select: flow.goHome, guide: closeGuide, calibrate: leaveCalibration });

@@ -4,6 +4,7 @@ import { byId, setText, onClick } from './dom.js';
 import { setMode } from './screens.js';
 import { gradeOf, gradeColor, withCommas, accRounded } from './grades.js';
 import { kindOf } from './run-kinds.js';
+import { fillTimingPanel, installTimingPanel } from './timing-panel.js';
 
 // The count cells inside rJudges; their labels and colours stand in the markup.
 const JUDGE_IDS = { perfect: 'rPerfect', great: 'rGreat', good: 'rGood', miss: 'rMiss' };
@@ -49,9 +50,11 @@ export function showResult() {
     setText('backBtn', r.back);
     // finishNow may end a paused run: its pause screen goes too.
     setMode('result');
+    fillTimingPanel();
 }
 
 export function installResults({ retry, back }) {
     onClick('retryBtn', retry);
     onClick('backBtn', back);
+    installTimingPanel();
 }

@@ -55,6 +55,9 @@ export function syncSettingsUI() {
     const offset = inputById('offsetRange');
     if (offset) offset.value = String(SETTINGS.offset);
     setText('offsetVal', signedMs(SETTINGS.offset));
+    const visual = inputById('visualOffsetRange');
+    if (visual) visual.value = String(SETTINGS.visualOffset);
+    setText('visualOffsetVal', signedMs(SETTINGS.visualOffset));
     const vol = inputById('hitRange');
     if (vol) vol.value = String(SETTINGS.hitVol);
     const volVal = byId('hitVal');
@@ -63,6 +66,8 @@ export function syncSettingsUI() {
     markPicks('e', SETTINGS.endSet);
     setToggle('autoToggle', SETTINGS.auto);
     setToggle('chordToggle', SETTINGS.chordHint);
+    setToggle('meterToggle', SETTINGS.errorMeter);
+    setToggle('earlyLateToggle', SETTINGS.earlyLate);
     syncKeysUI();
 }
 
@@ -81,12 +86,13 @@ function onSpeedInput(e) {
     syncSettingsUI();
 }
 
-function onOffsetInput(e) {
+// The audio and the visual offset sliders: whole milliseconds within the offsets' range.
+const onMsInput = (field) => (e) => {
     const v = parseInt(e.target.value, 10);
     if (Number.isNaN(v)) return;
-    SETTINGS.offset = clamp(v, OFFSET_MIN, OFFSET_MAX);
+    SETTINGS[field] = clamp(v, OFFSET_MIN, OFFSET_MAX);
     syncSettingsUI();
-}
+};
 
 function previewHit() {
     ensureAudio();
@@ -168,8 +174,10 @@ export function installSettingsScreen({ home, goHome, calibrate }) {
     fillAbout();
     on('speedRange', 'input', onSpeedInput);
     on('speedRange', 'change', saveSettings);
-    on('offsetRange', 'input', onOffsetInput);
+    on('offsetRange', 'input', onMsInput('offset'));
     on('offsetRange', 'change', saveSettings);
+    on('visualOffsetRange', 'input', onMsInput('visualOffset'));
+    on('visualOffsetRange', 'change', saveSettings);
     onClick('btnCalib', () => closeSettings(calibrate));
     on('hitRange', 'input', onVolumeInput);
     on('hitRange', 'change', saveSettings);
@@ -181,6 +189,8 @@ export function installSettingsScreen({ home, goHome, calibrate }) {
     }
     on('autoToggle', 'click', () => flip('auto'));
     on('chordToggle', 'click', () => flip('chordHint'));
+    on('meterToggle', 'click', () => flip('errorMeter'));
+    on('earlyLateToggle', 'click', () => flip('earlyLate'));
     for (const b of elementsOf('.keybtn')) {
         b.addEventListener('click', () => {
             b.blur();

@@ -23,12 +23,16 @@ function defaults() {
         endSet: 'none',
         keys: [...DEFAULT_KEYS],
         offset: 0,
+        visualOffset: 0,
+        errorMeter: false,
+        earlyLate: false,
     };
 }
 
 export const SETTINGS = defaults();
 
-// The audio offset in milliseconds: positive when the sound reaches the ears late.
+// The audio offset in milliseconds: positive when the sound reaches the ears late. The visual
+// offset has the same range: positive when the picture reaches the eyes late.
 export const OFFSET_MIN = -300;
 export const OFFSET_MAX = 300;
 
@@ -70,6 +74,10 @@ function applyStored(rec) {
     if (validKeys(rec.keys)) SETTINGS.keys = [...rec.keys];
     // Whole milliseconds; a record from before the offset existed has none and keeps 0.
     if (inRange(rec.offset, OFFSET_MIN, OFFSET_MAX)) SETTINGS.offset = Math.round(rec.offset);
+    // Likewise the timing aids, which older records lack: they stay at their defaults.
+    if (inRange(rec.visualOffset, OFFSET_MIN, OFFSET_MAX)) SETTINGS.visualOffset = Math.round(rec.visualOffset);
+    if (typeof rec.errorMeter === 'boolean') SETTINGS.errorMeter = rec.errorMeter;
+    if (typeof rec.earlyLate === 'boolean') SETTINGS.earlyLate = rec.earlyLate;
 }
 
 export function loadSettings() {
@@ -83,10 +91,23 @@ export function loadSettings() {
 
 export function saveSettings() {
     const { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset } = SETTINGS;
+    const { visualOffset, errorMeter, earlyLate } = SETTINGS;
     try {
         localStorage.setItem(
             SETTINGS_KEY,
-            JSON.stringify({ speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset }),
+            JSON.stringify({
+                speed,
+                auto,
+                chordHint,
+                hitVol,
+                hitSet,
+                endSet,
+                keys,
+                offset,
+                visualOffset,
+                errorMeter,
+                earlyLate,
+            }),
         );
     } catch {
         // A failed write leaves the settings in effect for this page only.

@@ -1,0 +1,75 @@
+// The hit-error meter under the judgement line: the windows as tinted bands, a fading tick at
+// each graded press's error and an arrow at the mean of the latest hits.
+import { ctx, fieldX, fieldW, judgeY } from './layout.js';
+import { rgba } from './draw-helpers.js';
+import { S, WIN } from '../core/state.js';
+import { SETTINGS } from '../core/settings.js';
+import { HE, isMissAt, recentMean } from '../core/hit-errors.js';
+
+// Seconds a tick takes to fade out.
+export const TICK_LIFE = 2;
+// Below the key caps, which end 41 px under the line.
+const METER_GAP = 54;
+const BAR_H = 4;
+const TICK_H = 14;
+const ARROW = 6;
+
+const COLOURS = { perfect: '#8ef0ff', great: '#b6a6ff', good: '#ffd36e' };
+// Band fills and tick colours, built once so frames build no strings.
+const BAND = {
+    perfect: rgba(COLOURS.perfect, 0.42),
+    great: rgba(COLOURS.great, 0.42),
+    good: rgba(COLOURS.good, 0.42),
+};
+const CENTRE = 'rgba(255,255,255,0.85)';
+
+// Geometry at the current layout: the bar's centre, its row and its half width (the GOOD window).
+export function meterGeometry() {
+    const half = Math.min(0.4 * fieldW, 160);
+    return { cx: fieldX + fieldW / 2, y: judgeY + METER_GAP, half, pxPerSec: half / WIN.good };
+}
+
+const gradeOfError = (e) => {
+    const d = Math.abs(e);
+    return d <= WIN.perfect ? 'perfect' : d <= WIN.great ? 'great' : 'good';
+};
+
+function band(cx, y, scale, from, to, fill) {
+    ctx.fillStyle = fill;
+    ctx.fillRect(cx + from * scale, y - BAR_H / 2, (to - from) * scale, BAR_H);
+    ctx.fillRect(cx - to * scale, y - BAR_H / 2, (to - from) * scale, BAR_H);
+}
+
+export function drawErrorMeter() {
+    if (!SETTINGS.errorMeter) return;
+    const { cx, y, pxPerSec } = meterGeometry();
+    band(cx, y, pxPerSec, 0, WIN.perfect, BAND.perfect);
+    band(cx, y, pxPerSec, WIN.perfect, WIN.great, BAND.great);
+    band(cx, y, pxPerSec, WIN.great, WIN.good, BAND.good);
+    ctx.fillStyle = CENTRE;
+    ctx.fillRect(cx - 0.5, y - BAR_H, 1, BAR_H * 2);
+
+    // Latest first; heads are graded in time order, so the first one faded out ends the walk.
+    for (let i = HE.n - 1; i >= 0; i--) {
+        if (isMissAt(i)) continue;
+        const e = HE.err[i];
+        const age = S.songTime - (HE.t[i] + e);
+        if (age > TICK_LIFE) break;
+        ctx.globalAlpha = Math.min(1, Math.max(0, 1 - age / TICK_LIFE));
+        ctx.fillStyle = COLOURS[gradeOfError(e)];
+        ctx.fillRect(cx + e * pxPerSec - 1, y - TICK_H / 2, 2, TICK_H);
+    }
+    ctx.globalAlpha = 1;
+
+    const mean = recentMean();
+    if (mean === null) return;
+    const ax = cx + Math.max(-WIN.good, Math.min(WIN.good, mean)) * pxPerSec;
+    const top = y - TICK_H / 2 - 2;
+    ctx.fillStyle = CENTRE;
+    ctx.beginPath();
+    ctx.moveTo(ax, top);
+    ctx.lineTo(ax - ARROW / 2, top - ARROW);
+    ctx.lineTo(ax + ARROW / 2, top - ARROW);
+    ctx.closePath();
+    ctx.fill();
+}
