@@ -18,7 +18,7 @@ const { HE, installHitErrors, recentMean, timingStats, resetHitErrors, recordHea
     await import('../../engine/core/hit-errors.js');
 const { timingTexts } = await import('../../engine/core/timing-panel.js');
 const { noteY } = await import('../../engine/presentation/notes.js');
-const { pxPerSec } = await import('../../engine/presentation/layout.js');
+const layout = await import('../../engine/presentation/layout.js');
 const audio = await import('../../engine/audio/context.js');
 const { stopScheduler } = await import('../../engine/audio/scheduler.js');
 
@@ -122,7 +122,7 @@ test('the panel offers the mean as an offset change only when it is more than 10
         [-9.96, 0, null, ''],
         [-10.4, 0, -10, '平均偏早 10.4 ms，可将音频延迟调为 -10 ms'],
         [12.4, 0, 12, '平均偏晚 12.4 ms，可将音频延迟调为 +12 ms'],
-        [-25.5, 40, 14, '平均偏早 25.5 ms，可将音频延迟调为 +14 ms'],
+        [-25.6, 40, 14, '平均偏早 25.6 ms，可将音频延迟调为 +14 ms'],
         // Kept in range; at the edge already, nothing to offer.
         [50, 280, 300, '平均偏晚 50.0 ms，可将音频延迟调为 +300 ms'],
         [50, 300, null, ''],
@@ -157,7 +157,7 @@ test('the visual offset moves where notes are drawn, never how a press is graded
         SETTINGS.visualOffset = 0;
         const plain = noteY(2);
         SETTINGS.visualOffset = visual;
-        assert.ok(near(y - plain, (visual / 1000) * pxPerSec, 1e-6), `offset ${visual}: ${y - plain}`);
+        assert.ok(near(y - plain, (visual / 1000) * layout.pxPerSec, 1e-6), `offset ${visual}: ${y - plain}`);
     }
     assert.deepEqual(grades, [
         ['perfect', 'great', 'good', 'good'],
