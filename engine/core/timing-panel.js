@@ -76,7 +76,7 @@ function drawGraph() {
         if (isMissAt(i)) {
             // A miss has no error: a red stroke through the whole height at its time.
             const { x } = graphPoint(HE.t[i], 0, w);
-            g.fillStyle = 'rgba(255,107,107,0.55)';
+            g.fillStyle = 'rgba(255,107,107,0.85)';
             g.fillRect(x - 0.5, PAD, 1, GRAPH_H - 2 * PAD);
             continue;
         }
