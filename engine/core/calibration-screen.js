@@ -17,6 +17,7 @@ import {
 } from './calibration.js';
 import { byId, buttonById, onClick, setText, releaseFocus } from './dom.js';
 import { setMode } from './screens.js';
+import { registerHooks } from './debug.js';
 import { ac, ensureAudio } from '../audio/context.js';
 import { contextTimeAt } from '../audio/clock.js';
 import { startClickTrack, stopClickTrack } from '../audio/click-track.js';
@@ -207,4 +208,6 @@ export function installCalibration(moves) {
     onClick('calibBack', leaveCalibration);
     onClick('calibStepAudio', () => chooseStep('audio'));
     onClick('calibStepVisual', () => chooseStep('visual'));
+    // The current step's beats, in seconds of its clock (the visual step's is the page's).
+    registerHooks({ calibBeats: () => [...beats] });
 }
