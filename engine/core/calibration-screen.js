@@ -60,12 +60,14 @@ let back = () => {};
 
 const ready = () => step === STEPS.visual || !!ac;
 
+function tapsText(enough) {
+    if (!ready()) return '音频初始化失败，点「重新开始」再试';
+    return enough ? `已敲击 ${taps.length} 次` : `已敲击 ${taps.length} 次，至少 ${CALIB_MIN_TAPS} 次后显示结果`;
+}
+
 function render() {
     const enough = taps.length >= CALIB_MIN_TAPS;
-    setText(
-        'calibTaps',
-        enough ? `已敲击 ${taps.length} 次` : `已敲击 ${taps.length} 次，至少 ${CALIB_MIN_TAPS} 次后显示结果`,
-    );
+    setText('calibTaps', tapsText(enough));
     let text = '';
     let warn = '';
     if (enough) {
@@ -128,6 +130,8 @@ function pulse() {
 }
 
 function restart() {
+    // A context that could not be made at the opening gets another try.
+    if (step === STEPS.audio) ensureAudio();
     taps = [];
     confirming = false;
     stopClickTrack();
@@ -148,7 +152,6 @@ function chooseStep(name) {
 
 export function openCalibration() {
     releaseFocus();
-    ensureAudio();
     setMode('calibrate');
     step = STEPS.audio;
     showStep();
