@@ -47,6 +47,16 @@ async function tapBeats(page, beats, deltas, pointerAtIndex = -1) {
     }
 }
 
+// The hub's settings screen on a clock the test knows.
+async function settingsOnClock() {
+    const page = await h.newPage();
+    await installClock(page);
+    await page.goto(`${h.base}/app/${HUB}/`);
+    await waitForBoot(page);
+    await page.click('#btnSettings');
+    return page;
+}
+
 const result = (page) =>
     page.evaluate(() => ({
         text: document.getElementById('calibResult').textContent,
@@ -54,11 +64,7 @@ const result = (page) =>
     }));
 
 test('calibration: a steady click track, the median and spread of the taps, applied as the offset', async () => {
-    const page = await h.newPage();
-    await installClock(page);
-    await page.goto(`${h.base}/app/${HUB}/`);
-    await waitForBoot(page);
-    await page.click('#btnSettings');
+    const page = await settingsOnClock();
     assert.equal(await page.textContent('#offsetVal'), '+0 ms');
 
     const beats = await openCalibration(page);
@@ -107,11 +113,7 @@ test('calibration: a steady click track, the median and spread of the taps, appl
 });
 
 test('calibration: a wide spread is named and applied only on a second press; stale stamps still count', async () => {
-    const page = await h.newPage();
-    await installClock(page);
-    await page.goto(`${h.base}/app/${HUB}/`);
-    await waitForBoot(page);
-    await page.click('#btnSettings');
+    const page = await settingsOnClock();
     const beats = await openCalibration(page);
     // An event stamped 20 s before it was handled, as a platform clock not yet matched to the
     // page's can give: it counts, at about the moment it was handled.
@@ -141,11 +143,7 @@ test('calibration: a wide spread is named and applied only on a second press; st
 });
 
 test('calibration: the visual step times taps against the flash on the page clock and sets the visual offset', async () => {
-    const page = await h.newPage();
-    await installClock(page);
-    await page.goto(`${h.base}/app/${HUB}/`);
-    await waitForBoot(page);
-    await page.click('#btnSettings');
+    const page = await settingsOnClock();
     await openCalibration(page);
     const before = await stored(page);
     await page.click('#calibStepVisual');
