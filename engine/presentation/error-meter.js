@@ -23,11 +23,8 @@ const BAND = {
 };
 const CENTRE = 'rgba(255,255,255,0.85)';
 
-// Geometry at the current layout: the bar's centre, its row and its half width (the GOOD window).
-export function meterGeometry() {
-    const half = Math.min(0.4 * fieldW, 160);
-    return { cx: fieldX + fieldW / 2, y: judgeY + METER_GAP, half, pxPerSec: half / WIN.good };
-}
+// The bar's half width is the GOOD window: px per second of error at the current layout.
+const meterScale = () => Math.min(0.4 * fieldW, 160) / WIN.good;
 
 const gradeOfError = (e) => {
     const d = Math.abs(e);
@@ -42,7 +39,9 @@ function band(cx, y, scale, from, to, fill) {
 
 export function drawErrorMeter() {
     if (!SETTINGS.errorMeter) return;
-    const { cx, y, pxPerSec } = meterGeometry();
+    const cx = fieldX + fieldW / 2;
+    const y = judgeY + METER_GAP;
+    const pxPerSec = meterScale();
     band(cx, y, pxPerSec, 0, WIN.perfect, BAND.perfect);
     band(cx, y, pxPerSec, WIN.perfect, WIN.great, BAND.great);
     band(cx, y, pxPerSec, WIN.great, WIN.good, BAND.good);
@@ -50,13 +49,16 @@ export function drawErrorMeter() {
     ctx.fillRect(cx - 0.5, y - BAR_H, 1, BAR_H * 2);
 
     // Latest first; heads are graded in time order, so the first one faded out ends the walk.
+    // The colour is set only when it changes (a run of perfects is one colour).
+    let colour = '';
     for (let i = HE.n - 1; i >= 0; i--) {
         if (isMissAt(i)) continue;
         const e = HE.err[i];
         const age = S.songTime - (HE.t[i] + e);
         if (age > TICK_LIFE) break;
+        const c = COLOURS[gradeOfError(e)];
+        if (c !== colour) ctx.fillStyle = colour = c;
         ctx.globalAlpha = Math.min(1, Math.max(0, 1 - age / TICK_LIFE));
-        ctx.fillStyle = COLOURS[gradeOfError(e)];
         ctx.fillRect(cx + e * pxPerSec - 1, y - TICK_H / 2, 2, TICK_H);
     }
     ctx.globalAlpha = 1;
