@@ -1,7 +1,7 @@
 // The hit-error meter under the judgement line: the windows as tinted bands, a fading tick at
 // each graded press's error and an arrow at the mean of the latest hits.
-import { ctx, fieldX, fieldW, judgeY } from './layout.js';
-import { rgba } from './draw-helpers.js';
+import { ctx, DPR, fieldX, fieldW, judgeY } from './layout.js';
+import { rgba, newCanvas } from './draw-helpers.js';
 import { S, WIN } from '../core/state.js';
 import { SETTINGS } from '../core/settings.js';
 import { HE, isMissAt, recentMean } from '../core/hit-errors.js';
@@ -31,10 +31,40 @@ const gradeOfError = (e) => {
     return d <= WIN.perfect ? 'perfect' : d <= WIN.great ? 'great' : 'good';
 };
 
-function band(cx, y, scale, from, to, fill) {
-    ctx.fillStyle = fill;
-    ctx.fillRect(cx + from * scale, y - BAR_H / 2, (to - from) * scale, BAR_H);
-    ctx.fillRect(cx - to * scale, y - BAR_H / 2, (to - from) * scale, BAR_H);
+// The bar (bands and centre mark) and the arrow, baked once per size and pixel ratio, so a frame
+// copies two images and draws only the ticks.
+let bar = null;
+let arrow = null;
+let bakedHalf = NaN;
+let bakedDpr = NaN;
+
+function band(g, cx, scale, from, to, fill) {
+    g.fillStyle = fill;
+    g.fillRect(cx + from * scale, BAR_H / 2, (to - from) * scale, BAR_H);
+    g.fillRect(cx - to * scale, BAR_H / 2, (to - from) * scale, BAR_H);
+}
+
+function bake(half, scale) {
+    const w = 2 * half + 2;
+    bar = newCanvas(w * DPR, 2 * BAR_H * DPR);
+    const g = bar.getContext('2d');
+    g.scale(DPR, DPR);
+    const cx = w / 2;
+    band(g, cx, scale, 0, WIN.perfect, BAND.perfect);
+    band(g, cx, scale, WIN.perfect, WIN.great, BAND.great);
+    band(g, cx, scale, WIN.great, WIN.good, BAND.good);
+    g.fillStyle = CENTRE;
+    g.fillRect(cx - 0.5, 0, 1, BAR_H * 2);
+    arrow = newCanvas(ARROW * DPR, ARROW * DPR);
+    const a = arrow.getContext('2d');
+    a.scale(DPR, DPR);
+    a.fillStyle = CENTRE;
+    a.beginPath();
+    a.moveTo(ARROW / 2, ARROW);
+    a.lineTo(0, 0);
+    a.lineTo(ARROW, 0);
+    a.closePath();
+    a.fill();
 }
 
 export function drawErrorMeter() {
@@ -42,11 +72,13 @@ export function drawErrorMeter() {
     const cx = fieldX + fieldW / 2;
     const y = judgeY + METER_GAP;
     const pxPerSec = meterScale();
-    band(cx, y, pxPerSec, 0, WIN.perfect, BAND.perfect);
-    band(cx, y, pxPerSec, WIN.perfect, WIN.great, BAND.great);
-    band(cx, y, pxPerSec, WIN.great, WIN.good, BAND.good);
-    ctx.fillStyle = CENTRE;
-    ctx.fillRect(cx - 0.5, y - BAR_H, 1, BAR_H * 2);
+    const half = pxPerSec * WIN.good;
+    if (half !== bakedHalf || DPR !== bakedDpr) {
+        bake(half, pxPerSec);
+        bakedHalf = half;
+        bakedDpr = DPR;
+    }
+    ctx.drawImage(bar, cx - half - 1, y - BAR_H, 2 * half + 2, 2 * BAR_H);
 
     // Latest first; heads are graded in time order, so the first one faded out ends the walk.
     // The colour is set only when it changes (a run of perfects is one colour).
@@ -66,12 +98,6 @@ export function drawErrorMeter() {
     const mean = recentMean();
     if (mean === null) return;
     const ax = cx + Math.max(-WIN.good, Math.min(WIN.good, mean)) * pxPerSec;
-    const top = y - TICK_H / 2 - 2;
-    ctx.fillStyle = CENTRE;
-    ctx.beginPath();
-    ctx.moveTo(ax, top);
-    ctx.lineTo(ax - ARROW / 2, top - ARROW);
-    ctx.lineTo(ax + ARROW / 2, top - ARROW);
-    ctx.closePath();
-    ctx.fill();
+    // Its tip 2 px above the ticks.
+    ctx.drawImage(arrow, ax - ARROW / 2, y - TICK_H / 2 - 2 - ARROW, ARROW, ARROW);
 }
