@@ -10,7 +10,7 @@ import { registerHooks } from './debug.js';
 
 // A mean error further off than this, in ms, is worth an offset change.
 export const OFFSET_HINT_MS = 10;
-const GRAPH_H = 96;
+const GRAPH_H = 72;
 const PAD = 6;
 const COLOURS = { perfect: '#8ef0ff', great: '#b6a6ff', good: '#ffd36e', miss: '#ff6b6b' };
 
