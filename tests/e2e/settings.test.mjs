@@ -60,6 +60,7 @@ test('settings survive a reload and reach a pack page', async () => {
     await page.click('.hpick[data-e="none"]');
     await page.click('#autoToggle');
     await page.click('#chordToggle');
+    await page.click('#meterToggle');
     assert.deepEqual(await stored(page), {
         speed: 2,
         auto: true,
@@ -69,6 +70,9 @@ test('settings survive a reload and reach a pack page', async () => {
         endSet: 'none',
         keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
         offset: 0,
+        visualOffset: 0,
+        errorMeter: true,
+        earlyLate: false,
     });
     await page.click('#setBack');
     assert.equal(await state(page, 'mode'), 'home');
@@ -83,6 +87,8 @@ test('settings survive a reload and reach a pack page', async () => {
         end: document.querySelector('.hpick[data-e].on').dataset.e,
         auto: document.getElementById('autoToggle').getAttribute('aria-pressed'),
         chord: document.getElementById('chordToggle').classList.contains('on'),
+        meter: document.getElementById('meterToggle').getAttribute('aria-pressed'),
+        earlyLate: document.getElementById('earlyLateToggle').getAttribute('aria-pressed'),
         speedRange: document.getElementById('speedRange').value,
     }));
     assert.deepEqual(shown, {
@@ -92,6 +98,8 @@ test('settings survive a reload and reach a pack page', async () => {
         end: 'none',
         auto: 'true',
         chord: true,
+        meter: 'true',
+        earlyLate: 'false',
         speedRange: '2',
     });
 
