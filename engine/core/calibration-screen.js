@@ -1,6 +1,6 @@
-// The calibration screen: two steps, each tapped along with a beat. The audio step plays a
-// click track and offers the taps' median as the audio offset; the visual step shows a flash
-// crossing a line, silently, and offers the median as the visual offset.
+// The calibration screen: an audio step (a click track) and a visual step (a falling flash).
+// Each is tapped along with its beat; the audio step offers the taps' median as the audio
+// offset, the silent visual step as the visual offset.
 import { S } from './state.js';
 import { SETTINGS, saveSettings } from './settings.js';
 import { KEYMAP } from './keys.js';

@@ -1,6 +1,6 @@
-// The results screen's timing panel: each graded head's error against song time, with the
-// windows as bands and misses marked, the run's mean, spread and early / late counts, and an
-// offer to move the audio offset by the mean when it is well off.
+// The results screen's timing panel: the run's errors over song time, mean, spread, early, late.
+// The graph shows each graded head's error with the windows as bands and misses marked; a
+// mean well off comes with an offer to move the audio offset by it.
 import { S, WIN, DEFAULT_RUN_LEN } from './state.js';
 import { SETTINGS, OFFSET_MIN, OFFSET_MAX, saveSettings } from './settings.js';
 import { HE, isMissAt, timingStats } from './hit-errors.js';

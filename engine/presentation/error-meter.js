@@ -1,5 +1,5 @@
-// The hit-error meter under the judgement line: the windows as tinted bands, a fading tick at
-// each graded press's error and an arrow at the mean of the latest hits.
+// The hit-error meter under the judgement line: window bands, fading ticks, a mean arrow.
+// Each graded press ticks at its error; the arrow follows the mean of the latest hits.
 import { ctx, DPR, fieldX, fieldW, judgeY } from './layout.js';
 import { rgba, newCanvas } from './draw-helpers.js';
 import { S, WIN } from '../core/state.js';
