@@ -10,6 +10,7 @@ APT_PACKAGES=(
   libgtest-dev googletest ffmpeg
   nlohmann-json3-dev fonts-noto-cjk fontconfig
   chromium xvfb xdotool x11-utils xauth openbox
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 icoutils iproute2 util-linux
 )
 
 sudo_cmd=()
@@ -26,6 +27,17 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "bootstrap: installing ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Windows build's WebView2 SDK is restored by NuGet's own client, which comes with the .NET
+# SDK; Debian 12 packages no .NET SDK (its nuget is the 2.x client, too old for the package
+# source), so a machine without dotnet cannot make the Windows build.
+if ! command -v dotnet >/dev/null; then
+  if [ "${CI:-}" = "true" ]; then
+    echo "bootstrap: the .NET SDK (dotnet, for NuGet) is missing; the Windows build needs it" >&2
+    exit 1
+  fi
+  echo "bootstrap: the .NET SDK (dotnet) is missing: the Windows build and its tests will be skipped" >&2
 fi
 
 # The interface's font list ends in the system's sans-serif: Chinese text draws as empty boxes

@@ -18,4 +18,5 @@ run "C++ (ctest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
 run "engine (node:test)" node --test tests/engine/
 run "browser (Playwright, Chromium)" node --test --test-concurrency=1 tests/e2e/
 run "host window (Xvfb)" node --test --test-concurrency=1 tests/host/
+run "Windows build (Wine, Xvfb)" bash tests/windows/run.sh
 exit $status

@@ -1,15 +1,18 @@
 // veloxa-serve against Debian's nginx, side by side on loopback. Writes bench/server/README.md.
 //
 //   node bench/server/run.mjs [--serve build/veloxa-serve] [--site build/site]
-//                             [--duration 4s] [--rounds 1] [--probes 40]
+//                             [--duration 4s] [--rounds 1] [--probes 40] [--one-core-only]
 //
-// Two measures, each taken on both servers in turn:
+// Three measures, each taken on both servers in turn:
 //   1. wrk at 1, 32, 256 and 1000 connections for a song-sized (~1.4 MB) and a small (~2 KB)
 //      file of the site: requests per second and the 99th percentile latency;
 //   2. a fresh connection under load (flood.mjs): while 1000 clients download songs, new
-//      connections ask for the small file one at a time and are timed.
-// nginx serves copies of the two files from a temporary root with its own temporary config,
-// with as many worker processes as veloxa-serve has serving threads. Run it inside a private
+//      connections ask for the small file one at a time and are timed;
+//   3. one core: both servers pinned to CPU 0 (`taskset -c 0`; ours then starts one serving
+//      thread, nginx gets one worker), wrk on other CPUs at 32 connections for the hub page and
+//      the file closest to 4 KB. --one-core-only takes this measure alone.
+// nginx serves copies of the files from a temporary root with its own temporary config, with
+// as many worker processes as veloxa-serve has serving threads. Run it inside a private
 // network namespace so the ports are free:  unshare -n sh -c 'ip link set lo up && node …'
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { chmodSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -27,6 +30,7 @@ const { values: opts } = parseArgs({
         duration: { type: 'string', default: '4s' },
         rounds: { type: 'string', default: '1' },
         probes: { type: 'string', default: '40' },
+        'one-core-only': { type: 'boolean', default: false },
     },
 });
 const OURS_PORT = 48731;
@@ -37,6 +41,13 @@ const TARGETS = [
     { label: 'song file', bytes: 1.4e6 },
     { label: 'small file', bytes: 2048 },
 ];
+const ONE_CORE = {
+    cpu: '0',
+    wrkCpus: '1-4',
+    connections: 32,
+    hubPage: 'app/app_17knc8yw5v7/index.html',
+    smallBytes: 4096,
+};
 
 function listFiles(dir) {
     return readdirSync(dir, { withFileTypes: true, recursive: true })
@@ -91,9 +102,12 @@ async function waitForPort(port) {
     throw new Error(`nothing answers on port ${port}`);
 }
 
+// A command line run on the given CPUs only (all when none are given).
+const pinned = (cpus, program, args) => (cpus ? ['taskset', ['-c', cpus, program, ...args]] : [program, args]);
+
 // Resolves to veloxa-serve's banner line, which says how many threads serve connections.
-function startOurs() {
-    const child = spawn(opts.serve, [String(OURS_PORT)], { stdio: ['ignore', 'pipe', 'inherit'] });
+function startOurs(cpus) {
+    const child = spawn(...pinned(cpus, opts.serve, [String(OURS_PORT)]), { stdio: ['ignore', 'pipe', 'inherit'] });
     const banner = new Promise((resolve, reject) => {
         child.stdout.once('data', (chunk) => resolve(chunk.toString()));
         child.once('exit', () => reject(new Error('veloxa-serve ended')));
@@ -107,17 +121,19 @@ function micros(text) {
     return Number(value) * UNITS_US[unit];
 }
 
-function runWrk(url, connections) {
+function runWrk(url, connections, cpus = undefined) {
     const threads = Math.min(4, connections);
-    const out = execFileSync('wrk', [
-        `-t${threads}`,
-        `-c${connections}`,
-        `-d${opts.duration}`,
-        '--timeout',
-        '10s',
-        '--latency',
-        url,
-    ]).toString();
+    const out = execFileSync(
+        ...pinned(cpus, 'wrk', [
+            `-t${threads}`,
+            `-c${connections}`,
+            `-d${opts.duration}`,
+            '--timeout',
+            '10s',
+            '--latency',
+            url,
+        ]),
+    ).toString();
     const field = (re) => out.match(re)?.[1];
     const socketErrors = out.match(/Socket errors: connect (\d+), read (\d+), write (\d+), timeout (\d+)/);
     const non2xx = Number(field(/Non-2xx or 3xx responses: (\d+)/) ?? 0);
@@ -137,40 +153,80 @@ function runWrk(url, connections) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-async function main() {
-    const files = listFiles(opts.site);
-    const picked = TARGETS.map((t) => ({ ...t, ...closestFile(files, t.bytes) })).map((p) => ({
-        ...p,
-        path: '/' + relative(opts.site, p.file),
-    }));
+const sitePath = (file) => '/' + relative(opts.site, file);
+
+// Both servers, ours on OURS_PORT and nginx on NGINX_PORT, the files of `picked` copied into
+// nginx's root, on `cpus` when given; `measure(servers, workers)` runs while they are up.
+async function withServers(picked, cpus, measure) {
     const prefix = mkdtempSync(join(tmpdir(), 'veloxa-bench-'));
     const docRoot = join(prefix, 'root');
-    for (const p of picked) cpSync(p.file, join(docRoot, p.path));
+    for (const p of picked) cpSync(p.file, join(docRoot, sitePath(p.file)));
     chmodSync(prefix, 0o755); // nginx's workers run as an unprivileged user
 
-    const ours = startOurs();
+    const ours = startOurs(cpus);
     const banner = await ours.banner;
     const workers = Number(banner.match(/(\d+) serving threads/)[1]);
     writeFileSync(join(prefix, 'nginx.conf'), nginxConfig(prefix, docRoot, workers));
-    const nginx = spawn('nginx', ['-p', prefix, '-c', join(prefix, 'nginx.conf'), '-e', join(prefix, 'error.log')], {
-        stdio: 'inherit',
-    });
-    const servers = { ours: OURS_PORT, nginx: NGINX_PORT };
+    const nginx = spawn(
+        ...pinned(cpus, 'nginx', ['-p', prefix, '-c', join(prefix, 'nginx.conf'), '-e', join(prefix, 'error.log')]),
+        { stdio: 'inherit' },
+    );
     try {
         await Promise.all([waitForPort(OURS_PORT), waitForPort(NGINX_PORT)]);
+        return await measure({ ours: OURS_PORT, nginx: NGINX_PORT }, workers);
+    } finally {
+        ours.child.kill('SIGTERM');
+        nginx.kill('SIGQUIT');
+        await sleep(300);
+        rmSync(prefix, { recursive: true, force: true });
+    }
+}
+
+// wrk on both servers in turn, `rounds` times; the median of each side's figures.
+function compare(servers, path, connections, wrkCpus = undefined) {
+    const runs = { ours: [], nginx: [] };
+    for (let round = 0; round < Number(opts.rounds); round++)
+        for (const [side, port] of Object.entries(servers))
+            runs[side].push(runWrk(`http://127.0.0.1:${port}${path}`, connections, wrkCpus));
+    const pick = (side) => ({
+        rps: median(runs[side].map((r) => r.rps)),
+        p99: median(runs[side].map((r) => r.p99)),
+        errors: runs[side].reduce((sum, r) => sum + r.errors, 0),
+    });
+    return { ours: pick('ours'), nginx: pick('nginx') };
+}
+
+async function oneCore(files) {
+    const hub = join(opts.site, ONE_CORE.hubPage);
+    const picked = [
+        // By its folder, as the window asks for it (nginx's index rule serves the same file).
+        { label: 'hub page', file: hub, size: statSync(hub).size, path: sitePath(dirname(hub)) + '/' },
+        { label: 'small file', ...closestFile(files, ONE_CORE.smallBytes) },
+    ].map((p) => ({ path: sitePath(p.file), ...p }));
+    return withServers(picked, ONE_CORE.cpu, async (servers, workers) => {
+        const rows = picked.map((p) => {
+            const row = {
+                ...p,
+                connections: ONE_CORE.connections,
+                ...compare(servers, p.path, ONE_CORE.connections, ONE_CORE.wrkCpus),
+            };
+            console.log('one core', p.label, JSON.stringify(row.ours), JSON.stringify(row.nginx));
+            return row;
+        });
+        return { rows, workers };
+    });
+}
+
+async function allCores(files) {
+    const picked = TARGETS.map((t) => ({ ...t, ...closestFile(files, t.bytes) })).map((p) => ({
+        ...p,
+        path: sitePath(p.file),
+    }));
+    return withServers(picked, undefined, async (servers, workers) => {
         const rows = [];
         for (const p of picked) {
             for (const connections of CONNECTIONS) {
-                const runs = { ours: [], nginx: [] };
-                for (let round = 0; round < Number(opts.rounds); round++)
-                    for (const [side, port] of Object.entries(servers))
-                        runs[side].push(runWrk(`http://127.0.0.1:${port}${p.path}`, connections));
-                const pick = (side) => ({
-                    rps: median(runs[side].map((r) => r.rps)),
-                    p99: median(runs[side].map((r) => r.p99)),
-                    errors: runs[side].reduce((sum, r) => sum + r.errors, 0),
-                });
-                rows.push({ ...p, connections, ours: pick('ours'), nginx: pick('nginx') });
+                rows.push({ ...p, connections, ...compare(servers, p.path, connections) });
                 console.log(p.label, connections, JSON.stringify(rows.at(-1).ours), JSON.stringify(rows.at(-1).nginx));
             }
         }
@@ -185,57 +241,94 @@ async function main() {
             });
             console.log('flood', side, JSON.stringify({ ...floods[side], times: undefined, inOrder: undefined }));
         }
-        writeReport({ rows, floods, workers, picked });
-    } finally {
-        ours.child.kill('SIGTERM');
-        nginx.kill('SIGQUIT');
-        await sleep(300);
-        rmSync(prefix, { recursive: true, force: true });
-    }
+        return { rows, floods, workers, picked };
+    });
 }
 
-const MARK_START = '<!-- results: written by run.mjs -->';
-const MARK_END = '<!-- end of results -->';
+async function main() {
+    const files = listFiles(opts.site);
+    if (!opts['one-core-only']) writeReport(await allCores(files));
+    writeOneCoreReport(await oneCore(files));
+}
 
-function writeReport({ rows, floods, workers, picked }) {
-    const fmt = (x, digits = 0) => (Number.isFinite(x) ? x.toFixed(digits) : '–');
+const MARKS = {
+    allCores: ['<!-- results: written by run.mjs -->', '<!-- end of results -->'],
+    oneCore: ['<!-- one-core results: written by run.mjs -->', '<!-- end of one-core results -->'],
+};
+
+const fmt = (x, digits = 0) => (Number.isFinite(x) ? x.toFixed(digits) : '–');
+
+function runLine(workers) {
     const machine = `${cpus()[0].model}, ${cpus().length} cores, ${Math.round(totalmem() / 2 ** 30)} GB (load average ${loadavg()[0].toFixed(1)} at the end, from other work)`;
-    const command = `node bench/server/run.mjs --serve ${opts.serve} --site ${opts.site} --duration ${opts.duration} --rounds ${opts.rounds} --probes ${opts.probes}`;
     const nginxVersion = spawnSync('nginx', ['-v']).stderr.toString().trim();
-    const table = rows.map((r) => {
+    return `Run ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${machine}; ${nginxVersion}, ${workers} worker process(es) beside ${workers} serving thread(s) of ours.`;
+}
+
+function commandLine() {
+    const only = opts['one-core-only'] ? ' --one-core-only' : '';
+    return `Command: \`node bench/server/run.mjs --serve ${opts.serve} --site ${opts.site} --duration ${opts.duration} --rounds ${opts.rounds} --probes ${opts.probes}${only}\``;
+}
+
+function wrkTable(rows) {
+    const lines = rows.map((r) => {
         const errors = r.ours.errors || r.nginx.errors ? ` ${r.ours.errors} / ${r.nginx.errors}` : ' 0';
         return `| ${r.label} | ${r.connections} | ${fmt(r.ours.rps)} / ${fmt(r.nginx.rps)} | ${fmt(r.ours.rps / r.nginx.rps, 2)} | ${fmt(r.ours.p99 / 1000, 1)} / ${fmt(r.nginx.p99 / 1000, 1)} | ${fmt(r.ours.p99 / r.nginx.p99, 2)} |${errors} |`;
     });
+    return `| File | Connections | req/s ours / nginx | ratio | p99 ms ours / nginx | ratio | errors ours / nginx |
+|---|---|---|---|---|---|---|
+${lines.join('\n')}`;
+}
+
+// Replaces the text between one pair of markers in the README.
+function writeSection([startMark, endMark], body) {
+    const readme = join(root, 'bench/server/README.md');
+    const text = readFileSync(readme, 'utf8');
+    const start = text.indexOf(startMark);
+    const end = text.indexOf(endMark);
+    if (start < 0 || end < start) throw new Error(`README.md has lost its markers ${startMark}`);
+    const section = `${startMark}\n${body}\n${endMark}`;
+    writeFileSync(readme, text.slice(0, start) + section + text.slice(end + endMark.length));
+    console.log(section);
+}
+
+function writeReport({ rows, floods, workers, picked }) {
     const floodRow = (side) => {
         const f = floods[side];
         return `| ${side} | ${fmt(f.median, 1)} | ${fmt(f.p90, 1)} | ${fmt(f.max, 1)} | ${f.failures} | ${f.floodMBps ?? '–'} |`;
     };
-    const results = `${MARK_START}
-Run ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${machine}; ${nginxVersion}, ${workers} worker processes beside ${workers} serving threads of ours.
+    writeSection(
+        MARKS.allCores,
+        `${runLine(workers)}
 
-Command: \`${command}\`
+${commandLine()}
 
 Files: song ${picked[0].path} (${picked[0].size} bytes), small ${picked[1].path} (${picked[1].size} bytes).
 wrk with min(4, connections) threads, ${opts.duration} per run, median of ${opts.rounds} round(s); a ratio is ours / nginx.
 
-| File | Connections | req/s ours / nginx | ratio | p99 ms ours / nginx | ratio | errors ours / nginx |
-|---|---|---|---|---|---|---|
-${table.join('\n')}
+${wrkTable(rows)}
 
 A new connection while ${FLOOD_CLIENTS} clients download the song file (${opts.probes} probes, 100 ms apart, the first one 0.3 s after the flood starts), from connect() to the last byte of the small file, in ms:
 
 | Server | median | 90th percentile | max | failed probes | flood throughput (wrk) |
 |---|---|---|---|---|---|
 ${floodRow('ours')}
-${floodRow('nginx')}
-${MARK_END}`;
-    const readme = join(root, 'bench/server/README.md');
-    const text = readFileSync(readme, 'utf8');
-    const start = text.indexOf(MARK_START);
-    const end = text.indexOf(MARK_END);
-    if (start < 0 || end < start) throw new Error('README.md has lost its result markers');
-    writeFileSync(readme, text.slice(0, start) + results + text.slice(end + MARK_END.length));
-    console.log(results);
+${floodRow('nginx')}`,
+    );
+}
+
+function writeOneCoreReport({ rows, workers }) {
+    const files = rows.map((r) => `${r.label} ${r.path} (${r.size} bytes)`).join(', ');
+    writeSection(
+        MARKS.oneCore,
+        `${runLine(workers)}
+
+${commandLine()}
+
+Both servers on CPU ${ONE_CORE.cpu} (\`taskset -c ${ONE_CORE.cpu}\`), wrk (4 threads) on CPUs ${ONE_CORE.wrkCpus}. Files: ${files}.
+${opts.duration} per run, median of ${opts.rounds} round(s); a ratio is ours / nginx.
+
+${wrkTable(rows)}`,
+    );
 }
 
 await main();

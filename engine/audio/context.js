@@ -5,6 +5,8 @@ import { registerHooks } from '../core/debug.js';
 export let ac = null;
 export let master = null;
 export let hitBus = null;
+// Music, previews and the built-in song go through here on their way to master.
+export let musicBus = null;
 export let revSend = null;
 export let noiseBuf = null;
 export let t0 = 0;
@@ -15,6 +17,27 @@ const REVERB_RETURN = 0.5;
 const IR_SECONDS = 2.0;
 // A hidden page draws no frames; its deferred work runs after this long instead.
 const NO_FRAME_MS = 100;
+
+// The player's master and music volumes, 0 to 1, over the fixed levels of the graph.
+const vol = { master: 1, music: 1 };
+
+const masterLevel = () => MASTER_LEVEL * vol.master;
+
+function holdLevel(param, value) {
+    const now = ac.currentTime;
+    param.cancelScheduledValues(now);
+    param.setValueAtTime(value, now);
+}
+
+// Applied at once to a live graph, and to every graph built later.
+export function setVolumes(masterVol, musicVol) {
+    vol.master = masterVol;
+    vol.music = musicVol;
+    if (!ac) return;
+    guard(() => holdLevel(master.gain, masterLevel()));
+    guard(() => holdLevel(hitBus.gain, vol.master));
+    guard(() => holdLevel(musicBus.gain, vol.music));
+}
 
 export function setT0(v) {
     t0 = v;
@@ -115,7 +138,7 @@ export function initAudio() {
     ac = guard(() => new Ctx()) || null;
     if (!ac) return;
     guard(() => {
-        master = gainNode(MASTER_LEVEL);
+        master = gainNode(masterLevel());
         const comp = ac.createDynamicsCompressor();
         comp.threshold.value = COMPRESSOR.threshold;
         comp.knee.value = COMPRESSOR.knee;
@@ -124,6 +147,8 @@ export function initAudio() {
         comp.release.value = COMPRESSOR.release;
         master.connect(comp);
         comp.connect(ac.destination);
+        musicBus = gainNode(vol.music);
+        musicBus.connect(master);
     });
     guard(() => {
         const conv = ac.createConvolver();
@@ -139,7 +164,7 @@ export function initAudio() {
     });
     if (!hitBus) {
         guard(() => {
-            hitBus = gainNode(1.0);
+            hitBus = gainNode(vol.master);
             hitBus.connect(ac.destination);
         });
     }
@@ -164,7 +189,7 @@ export function ensureAudio() {
     guard(() => {
         const now = ac.currentTime;
         master.gain.cancelScheduledValues(now);
-        master.gain.setValueAtTime(MASTER_LEVEL, now);
+        master.gain.setValueAtTime(masterLevel(), now);
     });
     resumeAudio();
     return ac;
@@ -175,6 +200,7 @@ export function closeAudio() {
     if (ac) guard(() => ac.close());
     ac = null;
     master = null;
+    musicBus = null;
     hitBus = null;
     revSend = null;
     noiseBuf = null;

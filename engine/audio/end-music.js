@@ -5,6 +5,9 @@ import { END_MAP } from './sound-sets.js';
 
 const END_VOLUME = 0.62;
 
+// The elements play outside the audio graph, so the player's volumes are applied here.
+const endVolume = () => END_VOLUME * SETTINGS.masterVol * SETTINGS.musicVol;
+
 export function endEl(k) {
     return Object.hasOwn(END_MAP, k) ? mediaById(END_MAP[k]) : null;
 }
@@ -28,11 +31,19 @@ export function startEndMusic() {
     if (!el) return;
     try {
         el.loop = true;
-        el.volume = END_VOLUME;
+        el.volume = endVolume();
         el.currentTime = 0;
         const p = el.play();
         if (p) p.catch(() => {});
     } catch {
         // Silence is the fallback for music that cannot play.
+    }
+}
+
+// A volume changed while the music plays takes effect at once.
+export function refreshEndVolume() {
+    for (const k of Object.keys(END_MAP)) {
+        const el = endEl(k);
+        if (el) el.volume = endVolume();
     }
 }

@@ -342,11 +342,14 @@ function badges(m) {
 export function drawGuideCanvas() {
     const cv = canvasById('guideCanvas');
     if (!cv) return;
-    const width = Math.round(cv.getBoundingClientRect().width);
+    // A card zoomed with the window: the still is laid out at the card's own width and drawn
+    // with the zoom's extra pixels, so it keeps its shape and stays sharp.
+    const zoom = cv.currentCSSZoom || 1;
+    const width = Math.round(cv.getBoundingClientRect().width / zoom);
     if (width < MIN_W) return;
     const base = guideGeometry(width);
     const { w, h, u, line, L, pad } = base;
-    const r = Math.min(RATIO_CAP, window.devicePixelRatio || 1);
+    const r = Math.min(RATIO_CAP, window.devicePixelRatio || 1) * zoom;
     cv.width = Math.round(w * r);
     cv.height = Math.round(h * r);
     cv.style.height = h + 'px';

@@ -1,5 +1,5 @@
 // The charted song's music, started on the run clock.
-import { ac, master, t0, guard } from './context.js';
+import { ac, musicBus, t0, guard } from './context.js';
 import { songBuf } from './song-loader.js';
 import { stopEndMusic } from './end-music.js';
 import { registerHooks } from '../core/debug.js';
@@ -12,14 +12,14 @@ export const MUSIC_LEVEL = 0.82;
 export function startMusic() {
     stopMusic();
     stopEndMusic();
-    if (!ac || !songBuf || !master) return;
+    if (!ac || !songBuf || !musicBus) return;
     guard(() => {
         musicNode = ac.createBufferSource();
         musicNode.buffer = songBuf;
         musicGain = ac.createGain();
         musicGain.gain.value = MUSIC_LEVEL;
         musicNode.connect(musicGain);
-        musicGain.connect(master);
+        musicGain.connect(musicBus);
     });
     // Song time 0 is the buffer's first sample.
     if (musicNode) guard(() => musicNode.start(t0, 0));

@@ -1,6 +1,6 @@
 // A song's preview on the select screen: its cached music from the preview point, faded in and out.
-// It plays on the master bus at a little over half the music's level.
-import { ac, master, guard } from './context.js';
+// It plays on the music bus at a little over half the music's level.
+import { ac, musicBus, guard } from './context.js';
 import { MUSIC_LEVEL } from './music.js';
 
 const PREVIEW_LEVEL = 0.6 * MUSIC_LEVEL;
@@ -12,7 +12,7 @@ let gain = null;
 
 export function startPreview(buf, at) {
     stopPreview();
-    if (!ac || !master || !buf) return;
+    if (!ac || !musicBus || !buf) return;
     guard(() => {
         const now = ac.currentTime;
         const src = ac.createBufferSource();
@@ -21,7 +21,7 @@ export function startPreview(buf, at) {
         g.gain.setValueAtTime(0, now);
         g.gain.linearRampToValueAtTime(PREVIEW_LEVEL, now + FADE_IN);
         src.connect(g);
-        g.connect(master);
+        g.connect(musicBus);
         src.start(now, Math.max(0, Math.min(at, buf.duration)));
         node = src;
         gain = g;

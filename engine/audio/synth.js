@@ -1,5 +1,5 @@
 // The nine voices that turn one event of the built-in song into sound.
-import { ac, master, revSend, noiseBuf, guard } from './context.js';
+import { ac, musicBus, revSend, noiseBuf, guard } from './context.js';
 
 // Exponential ramps cannot reach zero: this level counts as silence.
 const SILENT = 0.0001;
@@ -38,9 +38,9 @@ function noise(t, maxOffset, stopAt) {
     return src;
 }
 
-// The envelope's output goes to master and, through a send of its own, to the reverb.
+// The envelope's output goes to the music bus and, through a send of its own, to the reverb.
 function out(env, sendLevel) {
-    env.connect(master);
+    env.connect(musicBus);
     if (sendLevel && revSend) env.connect(gain(sendLevel)).connect(revSend);
 }
 
@@ -189,6 +189,6 @@ const VOICES = {
 
 // Sounds event e from context time at; other types, or no live graph, make no sound.
 export function playEvent(e, at) {
-    if (!ac || !master || !e || !Object.hasOwn(VOICES, e.type)) return;
+    if (!ac || !musicBus || !e || !Object.hasOwn(VOICES, e.type)) return;
     guard(() => VOICES[e.type](e, at));
 }

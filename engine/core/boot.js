@@ -6,20 +6,27 @@ import { installDebugHandles } from './debug.js';
 import { installEffects } from './effects.js';
 import { installHitErrors } from './hit-errors.js';
 import { installInput } from './input.js';
+import { installRetry } from './retry.js';
+import { installMenuKeys, selectKeys, transKeys } from './menu-keys.js';
 import { installPause } from './pause.js';
 import { installResults } from './results.js';
-import { loadSettings } from './settings.js';
-import { syncSettingsUI, openSettings, installSettingsScreen } from './settings-screen.js';
+import { loadSettings, SETTINGS_KEY } from './settings.js';
+import { BEST_KEY, mergeBest } from './best.js';
+import { restoreDurable } from './durable-store.js';
+import { syncSettingsUI, openSettings, leaveSettings, installSettingsScreen } from './settings-screen.js';
 import { openCalibration, leaveCalibration, installCalibration } from './calibration-screen.js';
 import * as flow from './flow.js';
 import { setHitSources, installHitSounds } from '../audio/hits.js';
 import { installGuide, closeGuide } from '../audio/guide.js';
 import { warmAudioOutput } from '../audio/context.js';
+import { applyVolumes } from '../audio/volume.js';
 import { initSongs } from '../library/catalog.js';
-import { loadSortMode } from '../library/sort.js';
-import { installSelect } from '../library/select.js';
+import { loadSortMode, SORT_KEY } from '../library/sort.js';
+import { installSelect, moveCursor, moveDiff, beginSong, focusSearch, escapeSelect } from '../library/select.js';
+import { startNow } from '../library/transition.js';
 import { computeLayout } from '../presentation/layout.js';
 import { installLayout, resize } from '../presentation/resize.js';
+import { installMenuScale } from '../presentation/menu-scale.js';
 import { startFrameLoop } from '../presentation/frame.js';
 import { installWorkshop } from '../workshop/screen.js';
 
@@ -32,7 +39,19 @@ export function boot(page, hits) {
     installHitErrors();
     installLayout();
     flow.installNavigation();
-    installInput({ trans: flow.cancelTrans, select: flow.goHome, guide: closeGuide, calibrate: leaveCalibration });
+    installInput({
+        trans: flow.cancelTrans,
+        select: () => escapeSelect(flow.goHome),
+        guide: closeGuide,
+        calibrate: leaveCalibration,
+        settings: leaveSettings,
+        about: flow.goHome,
+        result: flow.leaveResult,
+    });
+    installRetry({ restart: flow.restartRun });
+    const songKeys = { cursor: moveCursor, diff: moveDiff, start: beginSong, search: focusSearch };
+    installMenuKeys({ trans: transKeys(startNow), ...(PAGE.hub ? {} : { select: selectKeys(songKeys) }) });
+    installMenuScale();
     installPause({ restart: flow.restartRun, quit: flow.quitRun });
     installResults({ retry: flow.restartRun, back: flow.leaveResult });
     installSelect({ play: flow.startTransition, back: flow.goHome });
@@ -45,6 +64,7 @@ export function boot(page, hits) {
     loadSortMode();
     initSongs(page.songs, (id) => byId(id)?.textContent);
     loadSettings();
+    applyVolumes();
     if (!PAGE.hub) flow.openSelect();
     installDebugHandles();
     resize();
@@ -53,4 +73,9 @@ export function boot(page, hits) {
     startFrameLoop(flow.update);
     warmAudioOutput();
     if (PAGE.hub) layoutAhead();
+    // Records a dead browser never wrote to disk come back from their durable copies, and the
+    // page starts again on them: only after such a loss does this reload.
+    restoreDurable([SETTINGS_KEY, BEST_KEY, SORT_KEY], { [BEST_KEY]: mergeBest }).then((changed) => {
+        if (changed) location.reload();
+    });
 }

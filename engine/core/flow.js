@@ -10,7 +10,7 @@ import { lastPress } from './judge.js';
 import { runKind, setRunKind, kindOf } from './run-kinds.js';
 import { advanceFx } from './effects.js';
 import { finishResume } from './pause.js';
-import { showResult } from './results.js';
+import { showResult, showResultLabel } from './results.js';
 import { openSettings, openAbout } from './settings-screen.js';
 import { ac, setT0, ensureAudio, closeAudio, fadeOutMaster } from '../audio/context.js';
 import { trackClock } from '../audio/clock.js';
@@ -194,11 +194,33 @@ export function finish() {
     stopScheduler();
     moves().stop();
     const kept = kind.keepsBest && S.song && !S.auto ? saveBest(S.song, S.diff) : null;
-    S.newBest = !!kept && kept.saved;
+    S.newBest = false;
     showResult();
-    // A better run that storage refused is no record: the player is told, not congratulated.
-    if (kept && kept.better && !kept.saved) toast('成绩未能保存');
+    if (kept && kept.better) announceRecord(kept);
     if (kind.endMusic) startEndMusic();
+}
+
+let resultCount = 0;
+// Settles once the last record's keeping has been told: finishNow answers after it.
+let announced = Promise.resolve();
+
+// "NEW RECORD" only once the record is on disk: a better run that storage refused, or that
+// could not be made durable, is no record, and the player is told, not congratulated.
+function announceRecord(kept) {
+    if (!kept.saved) {
+        toast('成绩未能保存');
+        return;
+    }
+    const shown = ++resultCount;
+    announced = kept.durable.then((onDisk) => {
+        if (shown !== resultCount || S.mode !== 'result') return;
+        if (!onDisk) {
+            toast('成绩未能写入磁盘，可能会丢失');
+            return;
+        }
+        S.newBest = true;
+        showResultLabel();
+    });
 }
 
 // One frame of the run before it is drawn.
@@ -225,7 +247,10 @@ export function installNavigation() {
 export function registerFlowHooks() {
     registerHooks({
         goHome,
-        finishNow: () => finish(),
+        finishNow: () => {
+            finish();
+            return announced;
+        },
         lastPress,
         openSelect,
         startSongRun,

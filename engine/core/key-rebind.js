@@ -2,7 +2,12 @@
 import { SETTINGS, saveSettings } from './settings.js';
 import { rebuildKeymap } from './keys.js';
 
-// The lane whose key is being captured, or -1.
+// The retry key takes part in capture and swaps as a fifth slot after the four lanes.
+export const RETRY_SLOT = 4;
+
+export const slotKey = (slot) => (slot === RETRY_SLOT ? SETTINGS.retryKey : SETTINGS.keys[slot]);
+
+// The slot whose key is being captured, or -1.
 export let rebindLane = -1;
 let onChange = () => {};
 
@@ -22,12 +27,19 @@ export function endCapture() {
     onChange();
 }
 
-// A key already bound to another lane moves to the captured lane's old key.
+// A key already bound to another slot moves to the captured slot's old key. Returns false,
+// changing nothing, when that would leave a lane without a key (the retry key may be none).
 export function bindKey(lane, code) {
-    const keys = SETTINGS.keys;
+    const keys = [...SETTINGS.keys, SETTINGS.retryKey];
     const other = keys.indexOf(code);
-    if (other >= 0 && other !== lane) keys[other] = keys[lane];
+    if (other >= 0 && other !== lane) {
+        if (!keys[lane]) return false;
+        keys[other] = keys[lane];
+    }
     keys[lane] = code;
+    SETTINGS.keys = keys.slice(0, RETRY_SLOT);
+    SETTINGS.retryKey = keys[RETRY_SLOT];
+    return true;
 }
 
 const IGNORED = /^(Tab$|Shift|Control|Alt|Meta)/;
@@ -44,7 +56,7 @@ export function onCaptureKey(e) {
     }
     // An empty code could not be stored: the loader refuses a key list holding one.
     if (!code || IGNORED.test(code)) return;
-    bindKey(rebindLane, code);
+    if (!bindKey(rebindLane, code)) return;
     rebindLane = -1;
     rebuildKeymap(SETTINGS.keys);
     onChange();

@@ -53,6 +53,9 @@ export function showResult() {
     fillTimingPanel();
 }
 
+// The heading alone, for a record whose keeping is confirmed after the screen is up.
+export const showResultLabel = () => setText('gradeLabel', resultTexts().label);
+
 export function installResults({ retry, back }) {
     onClick('retryBtn', retry);
     onClick('backBtn', back);

@@ -1,15 +1,16 @@
 // The settings screen (sliders, pickers, toggles, key grid) and the About screen.
 import { S } from './state.js';
-import { SETTINGS, ABOUT, OFFSET_MIN, OFFSET_MAX, saveSettings, round2 } from './settings.js';
+import { SETTINGS, ABOUT, OFFSET_MIN, OFFSET_MAX, SPEED_MIN, SPEED_MAX, saveSettings, round2 } from './settings.js';
 import { signedMs } from './calibration.js';
 import { keyLabel } from './keys.js';
-import { rebindLane, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
+import { rebindLane, slotKey, setRebindListener, toggleCapture, endCapture, onCaptureKey } from './key-rebind.js';
 import { byId, inputById, linkById, elementsOf, onClick, setText, releaseFocus } from './dom.js';
 import { setMode } from './screens.js';
 import { ensureAudio } from '../audio/context.js';
 import { playHit } from '../audio/hits.js';
+import { applyVolumes } from '../audio/volume.js';
 import { startEndMusic, stopEndMusic } from '../audio/end-music.js';
-import { computeLayout } from '../presentation/layout.js';
+import { computeLayout, approach } from '../presentation/layout.js';
 import { clamp } from '../presentation/draw-helpers.js';
 
 const PREVIEW_GAP_MS = 170;
@@ -18,6 +19,8 @@ const HINT_LISTENING = '现在按下要绑定的新按键，Esc 取消';
 const HINT_IDLE = '点击下方键位，再按键盘上的新按键即可更换';
 
 let lastPreview = -Infinity;
+// The home screen as it is, given at install: where the settings screen's back leads.
+let toHome = () => {};
 
 function setToggle(id, on) {
     const t = byId(id);
@@ -39,7 +42,8 @@ export function syncKeysUI() {
         const listening = lane === rebindLane;
         b.classList.toggle('listening', listening);
         if (!label) continue;
-        const text = listening ? '按下按键' : keyLabel(SETTINGS.keys[lane]);
+        const code = slotKey(lane);
+        const text = listening ? '按下按键' : code ? keyLabel(code) : '无';
         label.textContent = text;
         label.style.fontSize = !listening && text.length > 3 ? LONG_LABEL_PX : '';
     }
@@ -52,6 +56,8 @@ export function syncSettingsUI() {
     if (speed) speed.value = String(SETTINGS.speed);
     const speedVal = byId('speedVal');
     if (speedVal) speedVal.textContent = `${SETTINGS.speed.toFixed(2)}x`;
+    // The time a note takes from the top to the line at this speed.
+    setText('speedMs', `${Math.round(approach * 1000)} ms`);
     const offset = inputById('offsetRange');
     if (offset) offset.value = String(SETTINGS.offset);
     setText('offsetVal', signedMs(SETTINGS.offset));
@@ -62,6 +68,11 @@ export function syncSettingsUI() {
     if (vol) vol.value = String(SETTINGS.hitVol);
     const volVal = byId('hitVal');
     if (volVal) volVal.textContent = `${Math.round(SETTINGS.hitVol * 100)}%`;
+    for (const [field, id] of VOLUMES) {
+        const range = inputById(`${id}Range`);
+        if (range) range.value = String(SETTINGS[field]);
+        setText(`${id}Val`, `${Math.round(SETTINGS[field] * 100)}%`);
+    }
     markPicks('h', SETTINGS.hitSet);
     markPicks('e', SETTINGS.endSet);
     setToggle('autoToggle', SETTINGS.auto);
@@ -77,8 +88,14 @@ function sliderValue(input, lo, hi) {
     return Number.isNaN(v) ? null : clamp(round2(v), lo, hi);
 }
 
+// The master and music sliders: settings field and element id stem.
+const VOLUMES = [
+    ['masterVol', 'master'],
+    ['musicVol', 'music'],
+];
+
 function onSpeedInput(e) {
-    const v = sliderValue(e.target, 0.5, 2);
+    const v = sliderValue(e.target, SPEED_MIN, SPEED_MAX);
     if (v === null) return;
     SETTINGS.speed = v;
     S.speed = v;
@@ -109,6 +126,14 @@ function onVolumeInput(e) {
         lastPreview = now;
         previewHit();
     }
+}
+
+function onLevelInput(field, e) {
+    const v = sliderValue(e.target, 0, 1);
+    if (v === null) return;
+    SETTINGS[field] = v;
+    applyVolumes();
+    syncSettingsUI();
 }
 
 function pickHit(key) {
@@ -148,6 +173,8 @@ function closeSettings(home) {
     home();
 }
 
+export const leaveSettings = () => closeSettings(toHome);
+
 export function openAbout() {
     releaseFocus();
     setMode('about');
@@ -169,6 +196,7 @@ function on(id, type, fn) {
 // home shows the home screen as it is; goHome also ends what runs; calibrate opens the
 // calibration screen.
 export function installSettingsScreen({ home, goHome, calibrate }) {
+    toHome = home;
     setRebindListener(syncKeysUI);
     window.addEventListener('keydown', onCaptureKey, true);
     fillAbout();
@@ -181,6 +209,10 @@ export function installSettingsScreen({ home, goHome, calibrate }) {
     onClick('btnCalib', () => closeSettings(calibrate));
     on('hitRange', 'input', onVolumeInput);
     on('hitRange', 'change', saveSettings);
+    for (const [field, id] of VOLUMES) {
+        on(`${id}Range`, 'input', (e) => onLevelInput(field, e));
+        on(`${id}Range`, 'change', saveSettings);
+    }
     for (const b of elementsOf('.hpick[data-h]')) {
         b.addEventListener('click', () => pickHit(b.dataset.h));
     }
@@ -197,6 +229,6 @@ export function installSettingsScreen({ home, goHome, calibrate }) {
             toggleCapture(Number(b.dataset.lane));
         });
     }
-    on('setBack', 'click', () => closeSettings(home));
+    on('setBack', 'click', leaveSettings);
     on('aboutBack', 'click', () => goHome());
 }

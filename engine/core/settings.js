@@ -2,9 +2,12 @@
 import { S } from './state.js';
 import { rebuildKeymap } from './keys.js';
 import { HIT_GAIN, END_MAP } from '../audio/sound-sets.js';
+import { storeText } from './durable-store.js';
 
 export const SETTINGS_KEY = 'veloxa.settings.v1';
 const DEFAULT_KEYS = ['KeyD', 'KeyF', 'KeyJ', 'KeyK'];
+// Held to restart a run; never one of the lane keys.
+const DEFAULT_RETRY_KEY = 'Backquote';
 
 // Credit and profile link shown on the About screen.
 export const ABOUT = {
@@ -23,6 +26,9 @@ function defaults() {
         endSet: 'none',
         keys: [...DEFAULT_KEYS],
         offset: 0,
+        masterVol: 1,
+        musicVol: 1,
+        retryKey: DEFAULT_RETRY_KEY,
         visualOffset: 0,
         errorMeter: false,
         earlyLate: false,
@@ -36,6 +42,9 @@ export const SETTINGS = defaults();
 export const OFFSET_MIN = -300;
 export const OFFSET_MAX = 300;
 
+export const SPEED_MIN = 0.5;
+export const SPEED_MAX = 4;
+
 // Speed and volume are kept to two decimals, as loaded and as set by the sliders.
 export const round2 = (x) => Math.round(x * 100) / 100;
 const inRange = (v, lo, hi) => typeof v === 'number' && v >= lo && v <= hi;
@@ -45,13 +54,18 @@ const isKeyOf = (map, v) => typeof v === 'string' && Object.hasOwn(map, v);
 // longer text is no key, and its label would be drawn on every frame.
 const KEY_CODE_MAX = 32;
 
+const isKeyCode = (c) => typeof c === 'string' && c !== '' && c.length <= KEY_CODE_MAX;
+
 function validKeys(v) {
-    return (
-        Array.isArray(v) &&
-        v.length === 4 &&
-        v.every((c) => typeof c === 'string' && c !== '' && c.length <= KEY_CODE_MAX) &&
-        new Set(v).size === 4
-    );
+    return Array.isArray(v) && v.length === 4 && v.every(isKeyCode) && new Set(v).size === 4;
+}
+
+// A stored retry key that a lane now holds gives way to the default, or to none when a lane
+// holds that too: a lane key always plays its lane.
+function retryKeyOf(stored, lanes) {
+    const free = (c) => !lanes.includes(c);
+    if (isKeyCode(stored) && free(stored)) return stored;
+    return free(DEFAULT_RETRY_KEY) ? DEFAULT_RETRY_KEY : '';
 }
 
 function readStored() {
@@ -65,7 +79,7 @@ function readStored() {
 
 // Each field is judged by itself: a bad field falls back alone, the others still load.
 function applyStored(rec) {
-    if (inRange(rec.speed, 0.5, 2)) SETTINGS.speed = round2(rec.speed);
+    if (inRange(rec.speed, SPEED_MIN, SPEED_MAX)) SETTINGS.speed = round2(rec.speed);
     SETTINGS.auto = Boolean(rec.auto);
     if (inRange(rec.hitVol, 0, 1)) SETTINGS.hitVol = round2(rec.hitVol);
     if (rec.hitSet === 'none' || isKeyOf(HIT_GAIN, rec.hitSet)) SETTINGS.hitSet = rec.hitSet;
@@ -74,6 +88,10 @@ function applyStored(rec) {
     if (validKeys(rec.keys)) SETTINGS.keys = [...rec.keys];
     // Whole milliseconds; a record from before the offset existed has none and keeps 0.
     if (inRange(rec.offset, OFFSET_MIN, OFFSET_MAX)) SETTINGS.offset = Math.round(rec.offset);
+    // Records from before the volumes and the retry key keep full volume and the default key.
+    if (inRange(rec.masterVol, 0, 1)) SETTINGS.masterVol = round2(rec.masterVol);
+    if (inRange(rec.musicVol, 0, 1)) SETTINGS.musicVol = round2(rec.musicVol);
+    SETTINGS.retryKey = retryKeyOf(rec.retryKey, SETTINGS.keys);
     // Likewise the timing aids, which older records lack: they stay at their defaults.
     if (inRange(rec.visualOffset, OFFSET_MIN, OFFSET_MAX)) SETTINGS.visualOffset = Math.round(rec.visualOffset);
     if (typeof rec.errorMeter === 'boolean') SETTINGS.errorMeter = rec.errorMeter;
@@ -89,27 +107,13 @@ export function loadSettings() {
     rebuildKeymap(SETTINGS.keys);
 }
 
+// A failed write leaves the settings in effect for this page only.
 export function saveSettings() {
     const { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset } = SETTINGS;
-    const { visualOffset, errorMeter, earlyLate } = SETTINGS;
-    try {
-        localStorage.setItem(
-            SETTINGS_KEY,
-            JSON.stringify({
-                speed,
-                auto,
-                chordHint,
-                hitVol,
-                hitSet,
-                endSet,
-                keys,
-                offset,
-                visualOffset,
-                errorMeter,
-                earlyLate,
-            }),
-        );
-    } catch {
-        // A failed write leaves the settings in effect for this page only.
-    }
+    const { masterVol, musicVol, retryKey, visualOffset, errorMeter, earlyLate } = SETTINGS;
+    const rec = {
+        ...{ speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset, masterVol, musicVol, retryKey },
+        ...{ visualOffset, errorMeter, earlyLate },
+    };
+    storeText(SETTINGS_KEY, JSON.stringify(rec));
 }

@@ -1,14 +1,17 @@
 // The pack page's song select: list, sort bar, information panel and the play button.
 import { S } from '../core/state.js';
-import { buttonById, onClick } from '../core/dom.js';
+import { byId, buttonById, inputById, onClick } from '../core/dom.js';
 import { ui, toast } from '../core/screens.js';
-import { getBest } from '../core/best.js';
+import { getBest, loadBestAll, isBestRecord } from '../core/best.js';
 import { gradeOf, gradeColor, withCommas, DIFF_NAMES } from '../core/grades.js';
 import { registerHooks } from '../core/debug.js';
+import { PAGE } from '../core/page.js';
 import { preloadSong, isCached, loadState, onLoadState } from '../audio/song-loader.js';
 import { startPreview, stopPreview } from '../audio/preview.js';
 import { SONGS, sortSongs, previewPoint } from './catalog.js';
 import { SORT_MODES, sortMode, sel, VIEW, refreshView, changeSortMode } from './sort.js';
+import { search, setQuery } from './search.js';
+import { loadLastSong, saveLastSong } from './last-song.js';
 
 const DIFFS = [
     { key: 'easy', tab: 'Easy', badge: 'ES' },
@@ -18,6 +21,7 @@ const DIFFS = [
 ];
 const FALLBACK_ORDER = ['hard', 'normal', 'easy'];
 const SCROLL_MARGIN = 6;
+const NO_MATCH = '没有找到匹配的歌曲';
 
 const PLAY_TEXT = {
     loading: '音频加载中…',
@@ -83,12 +87,24 @@ function levelBadges(song) {
     return box;
 }
 
-function songRow(song, i) {
+// The row's best grade for the difficulty it would be played at; nothing while unplayed. The
+// store is read once for the whole list.
+function gradeMark(song, store) {
+    const bySong = store[song.id];
+    const rec = bySong ? bySong[fallbackDiff(song, sel.diff)] : null;
+    if (!isBestRecord(rec)) return [];
+    const grade = gradeOf(rec.score);
+    const mark = el('span', rec.fc ? 'sgrade fc' : 'sgrade', grade);
+    mark.style.color = gradeColor(grade);
+    return [mark];
+}
+
+function songRow(song, i, store) {
     const row = el('div', i === sel.idx ? 'song-item on' : 'song-item');
     row.dataset.idx = String(i);
     const text = el('div', 'sname');
     text.append(el('div', 'stitle', song.title), el('div', 'ssinger', song.singer));
-    row.append(el('span', 'snum', two(i + 1)), text, levelBadges(song));
+    row.append(el('span', 'snum', two(i + 1)), text, ...gradeMark(song, store), levelBadges(song));
     return row;
 }
 
@@ -177,9 +193,15 @@ function renderPanel(song) {
 }
 
 export function renderSelect() {
-    if (!VIEW.length) return;
     const list = ui.selList;
-    list.replaceChildren(...VIEW.map(songRow));
+    if (!VIEW.length) {
+        // Only a search can empty the list: it says so, and there is no song to show or play.
+        list?.replaceChildren(el('div', 'sel-empty', NO_MATCH));
+        ui.selInfo?.replaceChildren();
+        return;
+    }
+    const store = loadBestAll();
+    list.replaceChildren(...VIEW.map((song, i) => songRow(song, i, store)));
     scrollCursorIntoView(list);
     const song = VIEW[sel.idx];
     sel.diff = fallbackDiff(song, sel.diff);
@@ -195,8 +217,27 @@ export function previewCursor() {
     });
 }
 
+function rememberCursor() {
+    const song = VIEW[sel.idx];
+    if (song && !PAGE.hub) saveLastSong(PAGE.id, song.id, sel.diff);
+}
+
+// The first opening on a page puts the cursor where the player last left it on this pack.
+let restored = false;
+function restoreCursor() {
+    if (restored || PAGE.hub) return;
+    restored = true;
+    const last = loadLastSong(PAGE.id);
+    if (!last || !DIFFS.some((d) => d.key === last.diff)) return;
+    sel.diff = last.diff;
+    refreshView();
+    const at = VIEW.findIndex((song) => song.id === last.id);
+    if (at >= 0) sel.idx = at;
+}
+
 // The list as it is now, its cursor's music loading.
 export function fillSelect() {
+    restoreCursor();
     refreshView();
     drawSortBar();
     renderSelect();
@@ -206,6 +247,7 @@ export function fillSelect() {
 export function beginSong() {
     const song = VIEW[sel.idx];
     if (!song) return;
+    rememberCursor();
     if (isCached(song)) {
         play(song, sel.diff);
         return;
@@ -221,6 +263,16 @@ function pickRow(i) {
     stopPreview();
     sel.idx = i;
     renderSelect();
+    rememberCursor();
+    previewCursor();
+}
+
+// After the list changed under the cursor: its song previews again only if it is another.
+function afterListChange(before) {
+    renderSelect();
+    rememberCursor();
+    if (VIEW[sel.idx] === before) return;
+    stopPreview();
     previewCursor();
 }
 
@@ -228,10 +280,45 @@ function pickDiff(d) {
     const before = VIEW[sel.idx];
     sel.diff = d;
     if (sortMode === 'level') refreshView();
-    renderSelect();
-    if (VIEW[sel.idx] === before) return;
-    stopPreview();
-    previewCursor();
+    afterListChange(before);
+}
+
+// The arrow keys: up and down through the list, left and right through the shown tabs.
+export function moveCursor(step) {
+    if (VIEW.length) pickRow(Math.max(0, Math.min(VIEW.length - 1, sel.idx + step)));
+}
+
+export function moveDiff(step) {
+    const song = VIEW[sel.idx];
+    if (!song) return;
+    const keys = DIFFS.filter((d) => d.key !== 'expert' || hasChart(song, 'expert')).map((d) => d.key);
+    const at = keys.indexOf(sel.diff) + step;
+    if (at >= 0 && at < keys.length) pickDiff(keys[at]);
+}
+
+function onSearchInput(e) {
+    const before = VIEW[sel.idx];
+    setQuery(e.target.value);
+    refreshView();
+    // A cursor whose song the search hid goes to the first match.
+    if (VIEW[sel.idx] !== before) sel.idx = 0;
+    afterListChange(before);
+}
+
+export function focusSearch() {
+    inputById('selSearch')?.focus();
+}
+
+// Esc clears a search first, then leaves the screen.
+export function escapeSelect(back) {
+    const box = inputById('selSearch');
+    if (!box || !search.query) {
+        back();
+        return;
+    }
+    box.value = '';
+    box.blur();
+    onSearchInput({ target: box });
 }
 
 function pickSort(id) {
@@ -267,6 +354,7 @@ export function installSelect(moves) {
         if (b) pickSort(b.dataset.mode);
     });
     onClick('selBack', moves.back);
+    byId('selSearch')?.addEventListener('input', onSearchInput);
     registerHooks({
         resort,
         sel,

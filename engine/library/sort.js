@@ -1,11 +1,13 @@
 // Song list order, by title or by the selected difficulty's level, and the select cursor.
 import { SONGS, sortSongs } from './catalog.js';
 import { cmpTitle } from './title-order.js';
+import { matchesQuery } from './search.js';
+import { storeText } from '../core/durable-store.js';
 
 // The select cursor: lives as long as the page, never stored.
 export const sel = { idx: 0, diff: 'normal' };
 
-const SORT_KEY = 'veloxa.sort';
+export const SORT_KEY = 'veloxa.sort';
 export const SORT_MODES = [
     { id: 'title', label: '歌名' },
     { id: 'level', label: '难度' },
@@ -28,7 +30,7 @@ export function refreshView() {
     const cur = VIEW[sel.idx];
     const curId = cur ? cur.id : null;
     const d = sel.diff;
-    const list = SONGS.filter((s) => s.lv && s.lv[d]);
+    const list = SONGS.filter((s) => s.lv && s.lv[d] && matchesQuery(s));
     if (sortMode === 'level') list.sort((a, b) => a.lv[d] - b.lv[d] || cmpTitle(a, b));
     else list.sort(cmpTitle);
     VIEW.length = 0;
@@ -43,11 +45,8 @@ export function refreshView() {
 export function changeSortMode(id) {
     if (id === sortMode || !SORT_MODES.some((m) => m.id === id)) return false;
     sortMode = id;
-    try {
-        localStorage.setItem(SORT_KEY, id);
-    } catch {
-        // The mode then lives only as long as the page.
-    }
+    // Refused by storage, the mode lives only as long as the page.
+    storeText(SORT_KEY, id);
     if (id === 'title') sortSongs();
     refreshView();
     return true;

@@ -2,18 +2,33 @@
 import { S } from '../core/state.js';
 import { setText } from '../core/dom.js';
 import { ui, setMode } from '../core/screens.js';
+import { preloadSong } from '../audio/song-loader.js';
 
 const TRANS_MS = 5000;
 const COUNT_FROM = 5;
 
 let endTimer = null;
 let countTimer = null;
+// The run's start of the screen showing, until it has started or the screen is gone.
+let pending = null;
 
 export function clearTransTimers() {
     clearTimeout(endTimer);
     clearInterval(countTimer);
     endTimer = null;
     countTimer = null;
+    pending = null;
+}
+
+// The player asked not to wait: the run starts as soon as its song is decoded.
+export function startNow() {
+    const done = pending;
+    if (!done || S.mode !== 'trans') return;
+    preloadSong(S.song, (err) => {
+        if (err || pending !== done || S.mode !== 'trans') return;
+        clearTransTimers();
+        done();
+    });
 }
 
 // done runs when the screen has shown its five seconds and is still the current one.
@@ -31,6 +46,7 @@ export function showTransition(song, diff, done) {
     void screen.offsetWidth;
     screen.classList.add('on');
     clearTransTimers();
+    pending = done;
     let count = COUNT_FROM;
     countTimer = setInterval(() => {
         count -= 1;

@@ -58,11 +58,21 @@ function drawProgress() {
     ctx.shadowBlur = 0;
 }
 
+// Characters of a title the song line shows; a longer one (a workshop chart's title is
+// anything) is cut once here, since drawing text costs by its length on every frame.
+const TITLE_SHOWN_MAX = 60;
+
+function shownTitle(title) {
+    // Code points take at most two units: this many units hold one more than are shown.
+    const chars = Array.from(title.slice(0, (TITLE_SHOWN_MAX + 1) * 2));
+    return chars.length > TITLE_SHOWN_MAX ? chars.slice(0, TITLE_SHOWN_MAX - 1).join('') + '…' : title;
+}
+
 function songLineText() {
     if (songLine.song !== S.song || songLine.diff !== S.diff) {
         songLine.song = S.song;
         songLine.diff = S.diff;
-        songLine.text = String(S.song.title).toUpperCase() + '   ·   ' + String(S.diff).toUpperCase();
+        songLine.text = shownTitle(String(S.song.title)).toUpperCase() + '   ·   ' + String(S.diff).toUpperCase();
     }
     return songLine.text;
 }

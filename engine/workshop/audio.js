@@ -1,18 +1,20 @@
 // Music for the editor: bytes decoded with the page's audio context into the record.
 import { byId } from '../core/dom.js';
 import { ensureAudio, decodeAudio } from '../audio/context.js';
+import { copyInTasks } from '../core/base64.js';
 import { WS } from './state.js';
 import { wsHint, wsMusicText } from './controls.js';
 import { wsPeaks } from './draw.js';
 import { wsChanged } from './refresh.js';
+import { AUDIO_MAX_BYTES, audioTooLarge } from './limits.js';
 
 // No context is a failure. Decoding consumes the bytes it is given, so the copy kept for
 // embedding is taken first.
-export function wsDecode(bytes) {
-    const copy = bytes.slice(0);
+export async function wsDecode(bytes) {
+    const copy = (await copyInTasks(new Uint8Array(bytes))).buffer;
     const ctx = ensureAudio();
-    const decoded = ctx ? decodeAudio(ctx, bytes) : Promise.reject(new Error('no audio context'));
-    return decoded.then((buf) => ({ buf, copy }));
+    if (!ctx) throw new Error('no audio context');
+    return { buf: await decodeAudio(ctx, bytes), copy };
 }
 
 // Results apply whenever they arrive: the last decode to finish wins.
@@ -26,6 +28,10 @@ export function wsSetMusic({ buf, copy }, mime, name) {
 }
 
 export function wsLoadAudio(file) {
+    if (file.size > AUDIO_MAX_BYTES) {
+        wsHint(audioTooLarge());
+        return;
+    }
     file.arrayBuffer().then(
         (bytes) =>
             wsDecode(bytes).then(

@@ -26,6 +26,22 @@ export function wsShowStrip(id) {
     for (const s of STRIPS) el(s)?.classList.toggle('hidden', s !== id);
 }
 
+const isOpen = (id) => {
+    const box = el(id);
+    return !!box && !box.classList.contains('hidden');
+};
+
+// Esc's first step: the open dialog (the music note, or a strip) closes; false when none is open.
+export function wsCloseDialog() {
+    if (isOpen('wsEmbedModal')) {
+        el('wsEmbedModal')?.classList.add('hidden');
+        return true;
+    }
+    if (!STRIPS.some(isOpen)) return false;
+    wsShowStrip(null);
+    return true;
+}
+
 function setValue(id, v) {
     const box = inputById(id);
     if (box) box.value = String(v);

@@ -8,17 +8,20 @@ import { wsGeom } from './geometry.js';
 const BG = '#070d18';
 const LANE_ALPHA = [0.055, 0.035, 0.055, 0.035];
 const PEAK_BINS = 2600;
+const PEAK_READS = 2048;
 
 // First channel only, every second sample, normalised to the loudest bin.
 export function wsPeaks(buf) {
     const data = buf.getChannelData(0);
     const len = data.length;
     const per = Math.max(1, Math.floor(len / PEAK_BINS));
+    // At most PEAK_READS samples a bin, so an hour of music is read as fast as a song.
+    const stride = Math.max(2, Math.floor(per / PEAK_READS));
     const peaks = new Array(PEAK_BINS).fill(0);
     for (let i = 0; i < PEAK_BINS; i++) {
         const end = Math.min(len, (i + 1) * per);
         let m = 0;
-        for (let j = i * per; j < end; j += 2) {
+        for (let j = i * per; j < end; j += stride) {
             const v = Math.abs(data[j]);
             if (v > m) m = v;
         }

@@ -1,10 +1,10 @@
 // Entering and leaving the workshop, and the installation of all its handlers.
 import { S } from '../core/state.js';
-import { byId, onClick } from '../core/dom.js';
+import { onClick } from '../core/dom.js';
 import { setMode } from '../core/screens.js';
 import { setRunKind } from '../core/run-kinds.js';
 import { WS, wsClearAll, wsUnsaved } from './state.js';
-import { wsSyncControls, wsShowStrip, installControls } from './controls.js';
+import { wsSyncControls, wsShowStrip, wsCloseDialog, installControls } from './controls.js';
 import { wsChanged, wsRedraw, wsSetTime } from './refresh.js';
 import { wsEndDrag, installEditing } from './editing.js';
 import { installScrollbar } from './scrollbar.js';
@@ -48,14 +48,11 @@ export function wsClose() {
     else wsLeave();
 }
 
-export const wsLeaving = () => {
-    const strip = byId('wsLeave');
-    return !!strip && !strip.classList.contains('hidden');
-};
-
 export const wsCancelLeave = () => wsShowStrip(null);
 
-const wsBack = () => (wsLeaving() ? wsCancelLeave() : wsClose());
+const wsBack = () => {
+    if (!wsCloseDialog()) wsClose();
+};
 
 // showHome shows the home screen as it is; trial starts a trial run of the chart.
 export function installWorkshop({ showHome, trial, hub }) {

@@ -1,6 +1,7 @@
 // VELOXA: claims the port, serves the embedded site and shows it in the game window.
 #include "browser_environment.hpp"
 #include "data_folder.hpp"
+#include "data_folder_probe.hpp"
 #include "environment.hpp"
 #include "message_box.hpp"
 #include "messages.hpp"
@@ -46,6 +47,10 @@ int main() {
 
     platform::setEnvironmentValue(app::browserArgumentsVariable, app::browserArguments);
     const auto dataFolder = platform::browserDataFolder(platform::currentFolderEnvironment());
+    if (auto problem = platform::probeDataFolder(dataFolder)) {
+        platform::messageBox(app::dataFolderMessage(*problem, dataFolder), app::messageCaption);
+        return 0;
+    }
 
     gameWindow = window::createWindow({.dataFolder = dataFolder,
                                        .title = "VELOXA",

@@ -1,21 +1,20 @@
 // veloxa-serve [--root DIR] PORT (in either order): serves the site on 127.0.0.1:PORT with the
-// game's own handler and server, without a window, until SIGINT or SIGTERM. The site is the one
+// game's own handler and server, without a window, until SIGINT or SIGTERM (on Windows, a
+// console's Ctrl+C or close). The site is the one
 // embedded in this executable, or with --root the folder DIR, read afresh at every request (for
 // development: rebuild the site and reload the page).
 #include "server/listener.hpp"
 #include "server/site_server.hpp"
 #include "site/folder_tree.hpp"
 #include "site/handler.hpp"
+#include "stop_request.hpp"
 
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
-
-#include <pthread.h>
 
 namespace {
 
@@ -52,12 +51,7 @@ int main(int argc, char** argv) {
         std::cerr << "veloxa-serve: " << *root << " is not a folder\n";
         return 2;
     }
-    // Block the stop signals before any thread starts, so only sigwait below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    veloxa::serve::holdStopRequests();
 
     auto listener = veloxa::server::openListener(*port);
     if (!listener) {
@@ -75,8 +69,7 @@ int main(int argc, char** argv) {
               << (root ? "files from " + root->string() : std::string("embedded files")) << ", "
               << server.servingThreads() << " serving threads)" << std::endl;
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    veloxa::serve::waitForStopRequest();
     server.close();
     return 0;
 }

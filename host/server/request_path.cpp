@@ -1,5 +1,7 @@
 #include "server/request_path.hpp"
 
+#include <cctype>
+
 namespace veloxa::server {
 
 namespace {
@@ -14,9 +16,35 @@ int hexValue(char c) {
     return -1;
 }
 
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// An absolute-form target for our own authority becomes the origin form it stands for; any
+// other target is left as it is.
+std::string_view originForm(std::string_view target, std::string_view authority) {
+    constexpr std::string_view scheme = "http://";
+    const std::size_t restAt = scheme.size() + authority.size();
+    if (target.size() < restAt || !sameLetters(target.substr(0, scheme.size()), scheme) ||
+        !sameLetters(target.substr(scheme.size(), authority.size()), authority))
+        return target;
+    std::string_view rest = target.substr(restAt);
+    // An empty path stands for "/" (a query may follow it directly).
+    if (rest.empty() || rest.starts_with('?'))
+        return "/";
+    return rest.starts_with('/') ? rest : target;
+}
+
 } // namespace
 
-std::optional<std::string> requestPath(std::string_view target) {
+std::optional<std::string> requestPath(std::string_view target, std::string_view authority) {
+    target = originForm(target, authority);
     if (!target.starts_with('/'))
         return std::nullopt;
     std::string_view raw = target.substr(0, target.find('?'));

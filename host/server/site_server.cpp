@@ -5,9 +5,11 @@
 #include "discard_body.hpp"
 #include "framing.hpp"
 #include "header_scan.hpp"
+#include "image_file.hpp"
 #include "listener_state.hpp"
 #include "server/request_path.hpp"
 #include "stall_watch.hpp"
+#include "usable_cpus.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -16,7 +18,6 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
@@ -43,11 +44,11 @@ constexpr std::size_t readChunk = 16 * 1024;
 // serving thread to itself: every other connection gets its turn between two pieces.
 constexpr std::size_t writeChunk = 64 * 1024;
 constexpr auto acceptRetryDelay = std::chrono::milliseconds(10);
-// Connections are shared out among up to this many event loops, one a hardware thread, so that
-// a thousand busy downloads still leave every loop a short round to come back to a new request
-// (with 4 loops a fresh request waited up to 70 ms behind 1000 downloads, with 8 about 10).
+// Connections are shared out among up to this many event loops, one a processor the process may
+// run on, so that a thousand busy downloads still leave every loop a short round to come back to
+// a new request (with 4 loops a fresh request waited up to 70 ms behind 1000 downloads, with 8
+// about 10). More loops than processors only take turns and lengthen every wait.
 constexpr unsigned maxServingLoops = 8;
-constexpr std::string_view continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
 
 } // namespace
 
@@ -64,6 +65,7 @@ struct ServerState {
     Listener listener; // its I/O context runs the accept loop, on acceptThread
     site::Handler handler;
     Timeouts timeouts;
+    std::string authority; // "127.0.0.1:port", the one an absolute-form target may name
     std::vector<std::unique_ptr<ServingLoop>> loops;
     std::size_t nextLoop = 0; // the loop for the next connection; touched by the accept loop
     std::thread acceptThread;
@@ -80,17 +82,6 @@ struct OpenConnection {
     }
     ~OpenConnection() { loop.open.erase(stream); }
 };
-
-// The HTTP layer's own answer to a request it turns away; the connection closes after it.
-http::response<http::string_body> refusal(http::status status) {
-    http::response<http::string_body> response{status, 11};
-    response.set(http::field::content_type, "text/plain; charset=utf-8");
-    response.set(http::field::connection, "close");
-    response.body() =
-        std::to_string(response.result_int()) + " " + std::string(http::obsolete_reason(status));
-    response.prepare_payload();
-    return response;
-}
 
 // Reads one request header into the parser, under the deadline already set on the stream.
 // Gives the status to refuse the request with (a header past the size limit, a malformed or
@@ -129,20 +120,51 @@ asio::awaitable<std::optional<http::status>> readHeader(beast::tcp_stream& strea
     }
 }
 
+// True for a body the parser could not read (a malformed chunk), as against one the peer
+// stopped sending or cut short.
+bool malformedBody(const beast::error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_chunk).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
 // The body, if any, is read to its end and thrown away; it may arrive at any pace as long as
-// bytes keep coming.
-asio::awaitable<void> readBody(beast::tcp_stream& stream, beast::flat_buffer& buffer,
-                               RequestParser& parser, std::chrono::milliseconds stall,
-                               beast::error_code& ec) {
+// bytes keep coming. Gives the status to refuse a malformed body with; sets ec instead when the
+// connection should just end.
+asio::awaitable<std::optional<http::status>>
+readBody(beast::tcp_stream& stream, beast::flat_buffer& buffer, RequestParser& parser,
+         std::chrono::milliseconds stall, beast::error_code& ec) {
     while (!ec && !parser.is_done()) {
         stream.expires_after(stall);
         co_await http::async_read_some(stream, buffer, parser,
                                        asio::redirect_error(asio::use_awaitable, ec));
     }
     stream.expires_never();
+    if (malformedBody(ec)) {
+        ec = {};
+        co_return http::status::bad_request;
+    }
+    co_return std::nullopt;
 }
 
+// Every reply, the site's and the HTTP layer's own, points at bytes that outlive its write.
 using SiteResponse = http::response<http::span_body<const char>>;
+
+// The HTTP layer's own answer to a request it turns away; the connection closes after it.
+SiteResponse refusal(http::status status, std::string& text) {
+    text = std::to_string(static_cast<unsigned>(status)) + " " +
+           std::string(http::obsolete_reason(status));
+    SiteResponse response{status, 11};
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.set(http::field::connection, "close");
+    response.body() = {text.data(), text.size()};
+    response.prepare_payload();
+    return response;
+}
+
+// "100 Continue": a status line and an empty header, nothing else.
+SiteResponse goAhead() {
+    return SiteResponse{http::status::continue_, 11};
+}
 
 SiteResponse toHttp(const site::Response& site, const http::request<DiscardBody>& request) {
     SiteResponse response{http::int_to_status(site.status), request.version()};
@@ -158,21 +180,54 @@ SiteResponse toHttp(const site::Response& site, const http::request<DiscardBody>
     return response;
 }
 
-// Writes the response piece by piece while a StallWatch looks at the peer's progress. The
-// first piece is tried at once, so a small response leaves without waiting a round of the loop.
+// Sends a body that lies in the executable's file from there, piece by piece like the
+// serializer's writes; the loop's other connections get a turn between two pieces.
+asio::awaitable<void> sendBodyFromImage(beast::tcp_stream& stream, ImageSlice body,
+                                        StallWatch& watch, beast::error_code& ec) {
+    auto noThrow = asio::redirect_error(asio::use_awaitable, ec);
+    while (!ec && body.size > 0) {
+        std::size_t sent = sendFromImage(stream.socket(), body, writeChunk, ec);
+        if (ec == asio::error::would_block) {
+            ec = {};
+            co_await stream.socket().async_wait(tcp::socket::wait_write, noThrow);
+            continue;
+        }
+        watch.wrote(sent);
+        body.offset += sent;
+        body.size -= sent;
+        if (!ec && body.size > 0)
+            co_await asio::post(stream.get_executor(), noThrow);
+    }
+}
+
+// Writes the response piece by piece while a StallWatch looks at the peer's progress: every
+// reply goes out this way, so none can hold a connection open for a peer that stopped reading.
+// The first piece is tried at once, so a small response leaves without waiting a round of the
+// loop. A body of more than one piece that lies in the executable's file is sent from there.
 asio::awaitable<void> writeResponse(beast::tcp_stream& stream, SiteResponse& response,
                                     std::chrono::milliseconds stall, beast::error_code& ec) {
+    const std::string_view bytes{response.body().data(), response.body().size()};
+    std::optional<ImageSlice> fromImage;
+    if (bytes.size() > writeChunk)
+        fromImage = inImageFile(bytes);
+    if (fromImage)
+        response.body() = {}; // the header keeps the length; the bytes follow it from the file
     http::response_serializer<http::span_body<const char>> serializer(response);
     serializer.limit(writeChunk);
-    StallWatch watch(stream.socket(), stall);
-    watch.wrote(http::write_some(stream.socket(), serializer, ec));
+    http::write_some(stream.socket(), serializer, ec);
     if (ec == asio::error::would_block)
         ec = {};
+    if (ec || (serializer.is_done() && !fromImage))
+        co_return; // most replies: gone in one piece, nothing to watch
+    // From here on the bytes still queued count too: their leaving is the peer's progress.
+    StallWatch watch(stream.socket(), stall);
     while (!ec && !serializer.is_done()) {
         std::size_t wrote = co_await http::async_write_some(
             stream, serializer, asio::redirect_error(asio::use_awaitable, ec));
         watch.wrote(wrote);
     }
+    if (fromImage && !ec)
+        co_await sendBodyFromImage(stream, *fromImage, watch, ec);
 }
 
 asio::awaitable<void> session(const ServerState& server, ServingLoop& loop, tcp::socket socket) {
@@ -202,18 +257,22 @@ asio::awaitable<void> session(const ServerState& server, ServingLoop& loop, tcp:
         std::optional<std::string> path;
         if (!refused) {
             auto target = parser.get().target();
-            path = requestPath({target.data(), target.size()});
+            path = requestPath({target.data(), target.size()}, server.authority);
             if (!path || !framingAccepted(parser))
                 refused = http::status::bad_request;
         }
-        if (refused) {
-            co_await http::async_write(stream, refusal(*refused), noThrow);
+        if (!refused && awaitsContinue(parser)) {
+            SiteResponse go = goAhead();
+            co_await writeResponse(stream, go, server.timeouts.stall, ec);
+        }
+        if (!refused && !ec)
+            refused = co_await readBody(stream, buffer, parser, server.timeouts.stall, ec);
+        if (refused && !ec) {
+            std::string text;
+            SiteResponse response = refusal(*refused, text);
+            co_await writeResponse(stream, response, server.timeouts.stall, ec);
             break;
         }
-        if (awaitsContinue(parser))
-            co_await asio::async_write(stream, asio::buffer(continueLine), noThrow);
-        if (!ec)
-            co_await readBody(stream, buffer, parser, server.timeouts.stall, ec);
         if (ec)
             break;
         // Kept until the write ends: the body may point into it.
@@ -263,8 +322,9 @@ void closeConnections(ServingLoop& loop) {
 } // namespace
 
 SiteServer::SiteServer(Listener listener, site::Handler handler, Timeouts timeouts)
-    : state_(new ServerState{std::move(listener), std::move(handler), timeouts, {}, 0, {}}) {
-    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, maxServingLoops);
+    : state_(new ServerState{std::move(listener), std::move(handler), timeouts, {}, {}, 0, {}}) {
+    state_->authority = "127.0.0.1:" + std::to_string(state_->listener.port());
+    unsigned count = std::min(usableCpus(), maxServingLoops);
     for (unsigned i = 0; i < count; ++i)
         state_->loops.push_back(std::make_unique<ServingLoop>());
 }

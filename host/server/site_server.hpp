@@ -1,8 +1,11 @@
 // HTTP/1.1 server on an already-open listener: keep-alive, any method, HEAD without body, many
-// connections at once. The listener has a thread of its own, so a new connection is accepted at
-// once however busy the open ones keep the serving thread. Each request's header must arrive
-// within Timeouts::header; a request body or a response that makes no progress for
-// Timeouts::stall ends its connection, while a slow but moving transfer goes on at its pace.
+// connections at once, on one serving thread per processor the process may run on (at most 8).
+// The listener has a thread of its own, so a new connection is accepted at once however busy
+// the open ones keep the serving threads. Each request's header must arrive within
+// Timeouts::header; a request body, or any reply (the site's, a refusal, a 100 Continue), that
+// makes no progress for Timeouts::stall ends its connection, while a slow but moving transfer
+// goes on at its pace. A target in absolute form is served when it names the listener's own
+// authority (http://127.0.0.1:port), refused otherwise.
 #pragma once
 
 #include "server/listener.hpp"

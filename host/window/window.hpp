@@ -16,7 +16,9 @@ struct Options {
     std::string title;
     int width = 0; // outer size, decorations included
     int height = 0;
-    std::vector<std::span<const std::byte>> icons; // PNG images; one that fails to load is skipped
+    // PNG images; one that fails to load is skipped. The WebView2 backend takes the executable's
+    // icon group 2 instead, which holds the same images.
+    std::vector<std::span<const std::byte>> icons;
     bool centre = false;    // top-left at floor((screen - size) / 2) of the primary screen
     bool autoFocus = false; // keyboard focus moves into the view on every activation
     bool debug = false;     // context menu and developer tools
@@ -42,6 +44,9 @@ class Window {
     // Receives the address of every refused top-level navigation (one that leaves the origin).
     virtual void onRefusedNavigation(std::function<void(const std::string&)> fn) = 0;
 
+    // Shows the address and makes it the window's home: once a document of the origin has been
+    // shown, any top-level document off the origin that gets past the refusal (about:blank, a
+    // step back in history to the window's blank start page) brings the window back home.
     virtual void navigate(const std::string& address) = 0;
 
     // Runs the message loop; returns once the user has closed the window.

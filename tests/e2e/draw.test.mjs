@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { startHarness, PACKS, pngPixels, waitForBoot, state, screenshot } from './harness.mjs';
+import { installClock } from './clock-harness.mjs';
 
 // Layout of each viewport as the layout rules give it.
 const VIEWS = [
@@ -19,9 +20,12 @@ before(async () => {
 after(() => h?.close());
 
 // Starts a run of the song selected when the pack page opens, through its play button and
-// loading screen as a player would.
-async function startRun(view) {
-    const page = await h.open(`/app/${PACK}/`, view);
+// loading screen as a player would. With `frames`, animation frames can be held and run by the
+// test (the clock harness).
+async function startRun(view, { frames = false } = {}) {
+    const page = await h.newPage(view);
+    if (frames) await installClock(page);
+    await page.goto(h.base + `/app/${PACK}/`);
     await waitForBoot(page);
     await page.click('#playBtn');
     await page.waitForFunction(() => window.VELOXA.mode === 'playing', null, { timeout: 15000 });
@@ -100,9 +104,38 @@ for (const v of VIEWS) {
     });
 }
 
+test('at the top speed 4.0x a note due 0.2 s ahead stands where the speed-4 mapping puts it', async () => {
+    const v = VIEWS[0];
+    const page = await h.newPage(v);
+    await page.addInitScript(() => localStorage.setItem('veloxa.settings.v1', '{"speed":4}'));
+    await page.goto(`${h.base}/app/${PACK}/`);
+    await waitForBoot(page);
+    await page.click('#playBtn');
+    await page.waitForFunction(() => window.VELOXA.mode === 'playing', null, { timeout: 15000 });
+    await frozenField(page);
+    // Move lane 1's note 0.2 s ahead and draw the frozen field again.
+    await page.evaluate(() => {
+        const S = window.VELOXA;
+        S.notes = [{ t: S.songTime + 0.2, lane: 1, isHold: false, judged: false, holding: false, res: null, chord: 0 }];
+    });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const probe = await canvasShot(page, 'draw-landscape-speed4');
+    const y = v.judgeY - 0.2 * ((v.judgeY + 90) / (1.55 / 4));
+    const [head, onLine, atSpeed2] = await probe([
+        [laneX(v, 1), y - v.noteH * 0.3],
+        [laneX(v, 1), v.judgeY - v.noteH * 0.3],
+        [laneX(v, 1), v.judgeY - 0.2 * ((v.judgeY + 90) / (1.55 / 2)) - v.noteH * 0.3],
+    ]);
+    assert.ok(head[2] > 200 && head[2] > head[1] + 30, `head at y ${y.toFixed(0)}: ${head}`);
+    assert.ok(bright(atSpeed2) < 90, `nothing where 2.0x would draw it: ${atSpeed2}`);
+    assert.ok(!(onLine[2] > 200 && onLine[2] > onLine[1] + 30), `no head on the line: ${onLine}`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+});
+
 test('a real key press on a due note shows its pop text, and the held key lights its cap and lane', async () => {
     const v = VIEWS[0];
-    const page = await startRun(v);
+    const page = await startRun(v, { frames: true });
     await page.evaluate(() => window.VELOXAT.skip(6));
     await page.waitForFunction(() => window.VELOXA.songTime >= 6);
     await page.evaluate(() => {
@@ -111,7 +144,19 @@ test('a real key press on a due note shows its pop text, and the held key lights
             { t: S.songTime + 0.05, lane: 1, isHold: false, judged: false, holding: false, res: null, chord: 0 },
         ];
     });
+    // From here the canvas changes only on frames the test runs, so the shot shows the pop at a
+    // known age whatever the machine's speed: past its fade-in (0.07 of its life), and at most one
+    // frame's ageing (50 ms) more, far from its fade-out.
+    await page.evaluate(() => window.__clock.hold());
     await page.keyboard.down('KeyF');
+    await page.evaluate(async () => {
+        // The press's pop is the newest; the notes skipped over left MISS pops before it.
+        const age = () => {
+            const pop = window.VELOXA.pops.at(-1);
+            return pop && pop.text !== 'MISS' ? 1 - pop.life : -1;
+        };
+        for (let i = 0; i < 60 && age() < 0.07; i++) await window.__clock.frame();
+    });
     const probe = await canvasShot(page, 'draw-landscape-pop');
     await page.keyboard.up('KeyF');
     // The grade the press earned names the pop's text.

@@ -34,8 +34,8 @@ export const PACKS = ['app_17kncpv7haq', 'app_17kncqhtjwc', 'app_17knkhdw4f8'];
 
 const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const SERVE = process.env.VELOXA_SERVE || join(REPO, 'build', 'veloxa-serve');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const CHROMIUM_ARGS = [
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const CHROMIUM_ARGS = [
     '--headless',
     '--disable-gpu',
     '--disable-quic',
@@ -157,6 +157,19 @@ export async function startHarness() {
         await server.stop();
     };
     return { base: server.base, browser, newPage, open, boot, get, close };
+}
+
+// The hub page of a fresh context, booted, with the workshop open.
+export async function openWorkshop(h) {
+    const page = await h.boot(`/app/${HUB}/`);
+    await page.click('#btnWorkshop');
+    return page;
+}
+
+// Gives a file to the picker that a click on `button` opens.
+export async function chooseFile(page, button, file) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click(button)]);
+    await chooser.setFiles(file);
 }
 
 export function waitForBoot(page) {

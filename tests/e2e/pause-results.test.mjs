@@ -44,9 +44,20 @@ test('Esc pauses with the clock stopped; the resume countdown runs on frames and
     assert.deepEqual(await visibleOverlays(page), ['pauseScreen']);
 
     await page.click('#resumeBtn');
-    await sleep(1000);
-    assert.equal(await state(page, 'mode'), 'paused', 'still counting down');
-    assert.equal(await state(page, 'songTime'), frozen, 'the countdown does not move song time');
+    // Read the moment a second of the countdown has run on frames (frames advance it by at most
+    // 50 ms each): still paused, song time unmoved.
+    const seen = await page.waitForFunction(
+        () => {
+            const S = window.VELOXA;
+            return S.resumeCd < 2 && { cd: S.resumeCd, mode: S.mode, songTime: S.songTime };
+        },
+        null,
+        { polling: 'raf' },
+    );
+    const counting = await seen.jsonValue();
+    assert.ok(counting.cd > 0, `the countdown is not over yet: ${counting.cd}`);
+    assert.equal(counting.mode, 'paused', 'still counting down');
+    assert.equal(counting.songTime, frozen, 'the countdown does not move song time');
     // Song time on the first frame seen in play again: where the pause left it.
     const resumedAt = await page.waitForFunction(
         () => window.VELOXA.mode === 'playing' && window.VELOXA.songTime,
@@ -195,6 +206,8 @@ test('on the hub "退出" returns home and closes the audio graph; the next visi
     assert.deepEqual(await visibleOverlays(page), ['homeScreen']);
     assert.equal(await pauseBtnShown(page), false);
     assert.equal(await state(page, 'songTime'), -99);
+    // Closing a context settles asynchronously: wait for it rather than for a slow enough machine.
+    await page.waitForFunction(() => window.__contexts.length === 1 && window.__contexts[0].state === 'closed');
     assert.deepEqual(await page.evaluate(() => window.__contexts.map((c) => c.state)), ['closed']);
 
     await page.click('#btnStart');

@@ -19,7 +19,8 @@ const RECORD = () => {
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function (when = 0, offset = 0, ...rest) {
         const ctx = this.context;
-        rec.push({ node: this, when, offset, dur: this.buffer?.duration ?? 0, now: ctx.currentTime, stop: null });
+        const mode = window.VELOXA?.mode;
+        rec.push({ node: this, when, offset, dur: this.buffer?.duration ?? 0, now: ctx.currentTime, mode, stop: null });
         return start.call(this, when, offset, ...rest);
     };
     const stop = AudioScheduledSourceNode.prototype.stop;
@@ -28,6 +29,13 @@ const RECORD = () => {
         if (r) r.stop = { when, now: this.context.currentTime };
         return stop.call(this, when);
     };
+    for (const name of ['setValueAtTime', 'linearRampToValueAtTime']) {
+        const real = AudioParam.prototype[name];
+        AudioParam.prototype[name] = function (value, time) {
+            (this.__events ??= []).push([name, value, time]);
+            return real.call(this, value, time);
+        };
+    }
     const connect = AudioNode.prototype.connect;
     AudioNode.prototype.connect = function (dest, ...rest) {
         if (dest instanceof AudioNode) this.__out = dest;
@@ -87,8 +95,16 @@ test('a chosen song previews from its preview point, fading in to 0.6 of the mus
     const point = await previewPoint(page, first);
     assert.ok(Math.abs(p.offset - point.at) < 1e-6, `starts at ${p.offset}, preview point ${point.at}`);
     assert.ok(Math.abs(p.dur - point.dur) < 1, 'the song itself, from the one-song cache');
-    assert.ok(p.gain < 0.49, `fading in: ${p.gain}`);
-    await page.waitForTimeout(900);
+    // The level's automation from the start: silent, then a ramp to 0.6 of the music level.
+    const ramp = await page.evaluate(() => window.__sources.find((x) => x.dur > 1).node.__out.gain.__events);
+    assert.deepEqual(ramp.slice(0, 1), [['setValueAtTime', 0, p.now]], `fading in: ${JSON.stringify(ramp)}`);
+    assert.equal(ramp[1][0], 'linearRampToValueAtTime');
+    assert.ok(Math.abs(ramp[1][1] - 0.6 * 0.82) < 1e-6 && ramp[1][2] > p.now, JSON.stringify(ramp));
+    // Once the context's clock has passed the ramp's end, the level stands there.
+    await page.waitForFunction(
+        (end) => window.__sources.find((x) => x.dur > 1).node.context.currentTime > end,
+        ramp[1][2],
+    );
     const [later] = await songStarts(page);
     assert.ok(Math.abs(later.gain - 0.6 * 0.82) < 0.01, `settled at ${later.gain}`);
     assert.equal(later.stop, null);
@@ -110,9 +126,9 @@ test('a chosen song previews from its preview point, fading in to 0.6 of the mus
     const [stopped] = await songStarts(page, n);
     assert.ok(stopped.stop && Math.abs(stopped.stop.when - stopped.stop.now - 0.4) < 0.02);
     const m = await count(page);
-    await page.waitForTimeout(3000);
-    assert.deepEqual(await songStarts(page, m), [], 'nothing starts during the loading screen');
     await page.waitForFunction(() => window.VELOXA.mode === 'playing', null, { timeout: 8000 });
+    const during = (await songStarts(page, m)).filter((r) => r.mode === 'trans');
+    assert.deepEqual(during, [], 'nothing starts during the loading screen');
     const [music] = await songStarts(page, m);
     assert.equal(music.offset, 0, 'the run plays its music from the start');
     assert.deepEqual(page.errors, []);

@@ -26,7 +26,8 @@ export function fixtureSong(easy, extra = {}) {
 }
 
 // Keeps every audio context the page makes, so a test can stop its clock, and the latest resume
-// asked of each (`__resuming`). Call before goto.
+// asked of each (`__resuming`). While a freeze holds a context (`__held`), the page's own resumes
+// are let pass without starting it. Call before goto.
 export function captureAudio(page) {
     return page.addInitScript(() => {
         const Real = window.AudioContext;
@@ -36,21 +37,38 @@ export function captureAudio(page) {
             const c = new Real(...args);
             const resume = c.resume.bind(c);
             c.__resuming = Promise.resolve();
-            c.resume = () => (c.__resuming = resume());
+            c.__held = false;
+            c.resume = () => (c.__resuming = c.__held ? Promise.resolve() : resume());
             made.push(c);
             return c;
         };
     });
 }
 
-// Stops the audio clock and sets song time to sec, so a key sent afterwards is judged at
-// exactly sec however long it takes to arrive. A hit sound starts the clock again; a suspend
-// asked while its resume is still under way can be overtaken by it (the context ends up
-// running), so that resume is let finish first.
+// Records every connection the page makes between audio nodes in `__links`, so a test can follow
+// a sound to the output. Call before goto.
+export function recordLinks(page) {
+    return page.addInitScript(() => {
+        const links = [];
+        window.__links = links;
+        const connect = AudioNode.prototype.connect;
+        AudioNode.prototype.connect = function (dest, ...rest) {
+            links.push([this, dest]);
+            return connect.call(this, dest, ...rest);
+        };
+    });
+}
+
+// Stops the audio clock and sets song time to sec, so keys sent afterwards are judged at
+// exactly sec however long they take to arrive. The clock stays stopped until skipTo: a press's
+// hit sound would start it again, and song time would then run on by however long the machine
+// takes to reach the next step. A suspend asked while a resume is still under way can be
+// overtaken by it (the context ends up running), so that resume is let finish first.
 export async function freezeAt(page, sec) {
     await page.evaluate(async (s) => {
         const c = window.__contexts.at(-1);
         await c.__resuming.catch(() => {});
+        c.__held = true;
         await c.suspend();
         window.VELOXAT.skip(s);
     }, sec);
@@ -88,6 +106,7 @@ export async function startFixtureRun(page, easy, extra) {
 export async function skipTo(page, sec) {
     await page.evaluate(async (s) => {
         const c = window.__contexts && window.__contexts.at(-1);
+        if (c) c.__held = false;
         if (c && c.state === 'suspended') await c.resume();
         window.VELOXAT.skip(s);
     }, sec);

@@ -1,6 +1,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, HUB, PACKS, waitForBoot, state, visibleOverlays } from './harness.mjs';
+import { recordLinks } from './run-fixture.mjs';
+import { RECORD_BEFORE_VOLUMES } from '../fixtures/settings-records.mjs';
 
 const SETTINGS_KEY = 'veloxa.settings.v1';
 const PACK = PACKS[2];
@@ -19,16 +21,18 @@ async function openSettings(page) {
 
 const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) || 'null'), SETTINGS_KEY);
 
-// Presses the slider's thumb and moves the pointer past one end; `release` lets go after.
+// Presses the slider's thumb and moves the pointer past one end, or to a value; `release` lets
+// go after.
 async function dragSlider(page, id, toEnd, release = true) {
     const box = await page.locator(`#${id}`).boundingBox();
     const value = await page.$eval(`#${id}`, (e) => Number(e.value));
     const { min, max } = await page.$eval(`#${id}`, (e) => ({ min: +e.min, max: +e.max }));
     const y = box.y + box.height / 2;
-    const x = box.x + 10 + ((value - min) / (max - min)) * (box.width - 20);
-    await page.mouse.move(x, y);
+    const xOf = (v) => box.x + 10 + ((v - min) / (max - min)) * (box.width - 20);
+    await page.mouse.move(xOf(value), y);
     await page.mouse.down();
-    await page.mouse.move(toEnd === 'right' ? box.x + box.width + 30 : box.x - 30, y, { steps: 8 });
+    const ends = { right: box.x + box.width + 30, left: box.x - 30 };
+    await page.mouse.move(typeof toEnd === 'number' ? xOf(toEnd) : ends[toEnd], y, { steps: 8 });
     if (release) await page.mouse.up();
 }
 
@@ -39,7 +43,9 @@ async function waitReady(page) {
     });
 }
 
-const keyLabels = (page) => page.$$eval('.keybtn .klab', (els) => els.map((e) => e.textContent));
+// The four lanes' keys; the retry key has a button of its own below them.
+const keyLabels = (page) => page.$$eval('.keys-grid .keybtn .klab', (els) => els.map((e) => e.textContent));
+const retryLabel = (page) => page.textContent('.keybtn[data-lane="4"] .klab');
 
 // A song run of the cursor's song, started at once (its audio is cached).
 async function startCursorRun(page, diff) {
@@ -62,7 +68,7 @@ test('settings survive a reload and reach a pack page', async () => {
     await page.click('#chordToggle');
     await page.click('#meterToggle');
     assert.deepEqual(await stored(page), {
-        speed: 2,
+        speed: 4,
         auto: true,
         chordHint: true,
         hitVol: 0,
@@ -70,6 +76,9 @@ test('settings survive a reload and reach a pack page', async () => {
         endSet: 'none',
         keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
         offset: 0,
+        masterVol: 1,
+        musicVol: 1,
+        retryKey: 'Backquote',
         visualOffset: 0,
         errorMeter: true,
         earlyLate: false,
@@ -92,7 +101,7 @@ test('settings survive a reload and reach a pack page', async () => {
         speedRange: document.getElementById('speedRange').value,
     }));
     assert.deepEqual(shown, {
-        speed: '2.00x',
+        speed: '4.00x',
         vol: '0%',
         hit: 'ice',
         end: 'none',
@@ -100,14 +109,42 @@ test('settings survive a reload and reach a pack page', async () => {
         chord: true,
         meter: 'true',
         earlyLate: 'false',
-        speedRange: '2',
+        speedRange: '4',
     });
 
     await page.goto(`${h.base}/app/${PACK}/`);
     await waitForBoot(page);
-    assert.equal(await state(page, 'speed'), 2);
+    assert.equal(await state(page, 'speed'), 4);
     assert.equal(await state(page, 'auto'), true);
     assert.deepEqual(page.errors, []);
+});
+
+test('a settings record stored before the volumes and the retry key loads unchanged', async () => {
+    const today = RECORD_BEFORE_VOLUMES;
+    const page = await h.newPage();
+    await page.addInitScript(
+        ([k, rec]) => {
+            if (!localStorage.getItem(k)) localStorage.setItem(k, JSON.stringify(rec));
+        },
+        [SETTINGS_KEY, today],
+    );
+    await page.goto(`${h.base}/app/${HUB}/`);
+    await waitForBoot(page);
+    await openSettings(page);
+    const shown = await page.evaluate(() =>
+        ['speedVal', 'speedMs', 'offsetVal', 'hitVal', 'masterVal', 'musicVal'].map(
+            (id) => document.getElementById(id).textContent,
+        ),
+    );
+    assert.deepEqual(shown, ['1.50x', '1033 ms', '-20 ms', '30%', '100%', '100%']);
+    assert.equal(await page.getAttribute('#autoToggle', 'aria-pressed'), 'true');
+    assert.deepEqual(await keyLabels(page), ['A', 'S', 'K', 'L']);
+    assert.equal(await retryLabel(page), '`');
+    // The first change keeps every field it had and adds the new ones at their defaults.
+    await page.click('#autoToggle');
+    assert.deepEqual(await stored(page), { ...today, auto: false, masterVol: 1, musicVol: 1, retryKey: 'Backquote' });
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
 });
 
 test('rebinding by key presses: swap, modifiers and Tab ignored, Escape and a second click cancel', async () => {
@@ -145,6 +182,20 @@ test('rebinding by key presses: swap, modifiers and Tab ignored, Escape and a se
     const cap = await page.$eval('.keybtn[data-lane="3"] .klab', (e) => [e.textContent, getComputedStyle(e).fontSize]);
     assert.deepEqual(cap, ['SPACE', '11px']);
     assert.deepEqual((await stored(page)).keys, ['KeyD', 'KeyJ', 'KeyF', 'Space']);
+
+    // The retry key rebinds the same way, and a lane key given to it swaps with that lane.
+    assert.equal(await retryLabel(page), '`');
+    await page.click('.keybtn[data-lane="4"]');
+    await page.keyboard.press('KeyR');
+    assert.equal(await retryLabel(page), 'R');
+    await page.click('.keybtn[data-lane="4"]');
+    await page.keyboard.press('KeyD');
+    assert.equal(await retryLabel(page), 'D');
+    assert.deepEqual(await keyLabels(page), ['R', 'J', 'F', 'SPACE']);
+    await page.click('.keybtn[data-lane="0"]');
+    await page.keyboard.press('KeyD');
+    assert.equal(await retryLabel(page), 'R');
+    assert.deepEqual((await stored(page)).retryKey, 'KeyR');
 
     // Leaving the screen ends a capture.
     await page.click('.keybtn[data-lane="0"]');
@@ -239,7 +290,7 @@ async function noteRowsAhead(page, t) {
 test('the speed slider sets the next run speed, saved only on release', async () => {
     const page = await openHub();
     await openSettings(page);
-    await dragSlider(page, 'speedRange', 'right', false);
+    await dragSlider(page, 'speedRange', 2, false);
     assert.equal(await state(page, 'speed'), 2, 'the run state follows while dragging');
     assert.equal(await page.textContent('#speedVal'), '2.00x');
     assert.equal(await stored(page), null, 'nothing stored while the slider is held');
@@ -341,15 +392,7 @@ test('a hit at full volume with air sends gain 1.3775 into the hit bus', async (
     page.errors = [];
     page.on('pageerror', (e) => page.errors.push(e.message));
     // Records every connection so the hit bus (the gain wired straight to the output) is found.
-    await page.addInitScript(() => {
-        const links = [];
-        window.__links = links;
-        const connect = AudioNode.prototype.connect;
-        AudioNode.prototype.connect = function (dest, ...rest) {
-            links.push([this, dest]);
-            return connect.call(this, dest, ...rest);
-        };
-    });
+    await recordLinks(page);
     await page.goto(`${h.base}/app/${HUB}/`);
     await waitForBoot(page);
     await openSettings(page);

@@ -17,9 +17,14 @@ before(async () => {
 });
 after(() => h?.close());
 
+// Values written as they stand, with no durable copy left to make good what they lack.
 async function withStorage(page, entries) {
-    await page.evaluate((e) => {
+    await page.evaluate(async (e) => {
         for (const [k, v] of Object.entries(e)) localStorage.setItem(k, v);
+        await new Promise((resolve) => {
+            const req = indexedDB.deleteDatabase('veloxa');
+            req.onsuccess = req.onerror = resolve;
+        });
     }, entries);
     await page.reload();
     await waitForBoot(page);
@@ -90,8 +95,9 @@ test('storage that is full: no NEW RECORD, a toast says the score was not saved'
         }
     });
     assert.equal(await finishFixtureRun(page), 'RESULT');
-    assert.equal(await page.locator('#toast').textContent(), '成绩未能保存');
-    assert.equal(await page.locator('#toast').isVisible(), true);
+    // Shown is the toast's class: it is laid out, at opacity 0, even when hidden.
+    const toast = await page.$eval('#toast', (t) => [t.textContent, t.classList.contains('show')]);
+    assert.deepEqual(toast, ['成绩未能保存', true]);
     assert.equal(await page.evaluate((id) => window.VELOXAT.getBest(id, 'easy'), FIXTURE_ID), null);
     await page.context().close();
 });
@@ -101,7 +107,8 @@ test('key codes a megabyte long: the default keys are bound and shown, other set
     await waitForBoot(page);
     await withStorage(page, { 'veloxa.settings.v1': MEGA_KEYS });
     await page.click('#btnSettings');
-    assert.deepEqual(await page.$$eval('.keybtn .klab', (els) => els.map((e) => e.textContent.slice(0, 8))), [
+    const lanes = '.keys-grid .keybtn .klab';
+    assert.deepEqual(await page.$$eval(lanes, (els) => els.map((e) => e.textContent.slice(0, 8))), [
         'D',
         'F',
         'J',

@@ -1,12 +1,13 @@
 // Hostile chart files through the real chart picker: the page keeps answering, the numbers that
 // reach the timeline stay drawable, trial play of a 10^12 BPM chart runs, and a million-note
-// chart can still be edited and undone without the history eating the heap.
+// chart is refused with its count, while a list that long can still be edited and undone
+// without the history eating the heap.
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { HUB, startHarness, state, waitForBoot } from './harness.mjs';
+import { startHarness, state, openWorkshop, chooseFile } from './harness.mjs';
 import { monoWav } from './wav.mjs';
 import { writeCharts } from '../fixtures/hostile.mjs';
 
@@ -28,24 +29,12 @@ const ws = (page) =>
     page.evaluate(() => ({ bpm: window.VELOXAW.bpm, off: window.VELOXAW.off, n: window.VELOXAW.notes.length }));
 const hint = (page) => page.locator('#wsHint').textContent();
 
-async function openWorkshop() {
-    const page = await h.open(`/app/${HUB}/`);
-    await waitForBoot(page);
-    await page.click('#btnWorkshop');
-    return page;
-}
-
-async function choose(page, button, file) {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click(button)]);
-    await chooser.setFiles(file);
-}
-
 // Imports a chart and waits until the page has answered with a new hint.
 async function importChart(page, name) {
     await page.evaluate(() => {
         document.getElementById('wsHint').textContent = '';
     });
-    await choose(page, '#wsImportBtn', FILES[name]);
+    await chooseFile(page, '#wsImportBtn', FILES[name]);
     await page.waitForFunction(() => document.getElementById('wsHint').textContent !== '', null, { timeout: 30000 });
 }
 
@@ -65,7 +54,7 @@ test(
     'hostile chart files: each imports or is refused with a hint, and the page keeps answering',
     { timeout: 120000 },
     async () => {
-        const page = await openWorkshop();
+        const page = await openWorkshop(h);
         const cases = [
             // file, bpm, offset, notes
             ['offset-huge.json', 180, 3600, 1],
@@ -94,8 +83,8 @@ test(
 );
 
 test('trial play of a 10^12 BPM chart runs its frames', { timeout: 60000 }, async () => {
-    const page = await openWorkshop();
-    await choose(page, '#wsAudioBtn', TONE);
+    const page = await openWorkshop(h);
+    await chooseFile(page, '#wsAudioBtn', TONE);
     await page.waitForFunction(() => window.VELOXAW.dur > 0);
     await importChart(page, 'bpm-huge.json');
     await page.keyboard.press('Space');
@@ -117,12 +106,21 @@ async function heapMB(page, cdp) {
 }
 
 test(
-    'a million-note chart: 80 deletions and their undo keep the heap within 64 MB of the chart',
+    'a million-note chart: refused on import with its count; as a list, 80 deletions and their undo keep the heap within 64 MB',
     { timeout: 300000 },
     async (t) => {
-        const page = await openWorkshop();
+        const page = await openWorkshop(h);
         const cdp = await page.context().newCDPSession(page);
         await importChart(page, 'million.json');
+        assert.equal(await hint(page), '谱面有 1000000 个音符，超过上限 20000，无法导入');
+        assert.equal((await ws(page)).n, 0);
+        // The history must still stay small for a list that long, however it came about.
+        await page.evaluate(
+            (text) => {
+                window.VELOXAW.notes = JSON.parse(text).notes.map(([t, l, h = 0]) => ({ t, l, h }));
+            },
+            readFileSync(FILES['million.json'], 'utf8'),
+        );
         assert.equal((await ws(page)).n, 1e6);
         const sum = await notesSum(page);
         const loaded = await heapMB(page, cdp);

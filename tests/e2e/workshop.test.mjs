@@ -222,11 +222,15 @@ describe('editing', () => {
         assert.equal(await state(page, 'mode'), 'home', 'an empty chart leaves at once');
         await page.click('#btnWorkshop');
         await clickAt(page, 0, 1);
-        await page.click('#wsReset'); // the clear strip open: Escape still means leave
+        // With the clear strip open, Escape first closes the strip, as any dialog; the next one
+        // means leave, and the unexported note makes it ask.
+        await page.click('#wsReset');
+        await page.keyboard.press('Escape');
+        assert.equal(await isShown(page, '#wsConfirm'), false);
+        assert.equal(await isShown(page, '#wsLeave'), false);
         await page.keyboard.press('Escape');
         assert.equal(await state(page, 'mode'), 'workshop');
         assert.equal(await isShown(page, '#wsLeave'), true);
-        assert.equal(await isShown(page, '#wsConfirm'), false);
         await page.click('#wsLeaveNo');
         assert.equal(await isShown(page, '#wsLeave'), false);
         assert.equal((await notesOf(page)).length, 1);

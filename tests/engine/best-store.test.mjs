@@ -12,6 +12,8 @@ const { withCommas } = await import('../../engine/core/grades.js');
 const KEY = 'veloxa.best.v1';
 const BACKUP = 'veloxa.best.v1.backup';
 const stored = (data) => JSON.parse(data.get(KEY));
+// What the rule and local storage said; the durable copy has tests of its own.
+const outcome = ({ better, saved }) => ({ better, saved });
 
 function run(score, miss = 0) {
     Object.assign(S, { score, weight: score / 1e6, total: 1, counts: { perfect: 1, great: 0, good: 0, miss } });
@@ -39,7 +41,7 @@ test('a store cut off in its tail keeps every whole record and is copied aside b
     assert.equal(getBest('gamma', 'hard'), null, 'the cut record');
     assert.equal(data.has(BACKUP), false, 'reading alone writes nothing');
     run(800000);
-    assert.deepEqual(saveBest({ id: 'delta' }, 'easy'), { better: true, saved: true });
+    assert.deepEqual(outcome(saveBest({ id: 'delta' }, 'easy')), { better: true, saved: true });
     assert.equal(data.get(BACKUP), CUT_STORE, 'the damaged text, unchanged');
     const after = stored(data);
     assert.deepEqual(after.alpha, WHOLE_STORE.alpha);
@@ -66,25 +68,45 @@ test('records of the wrong shape count as absent, for the rule as for the panel'
         const label = JSON.stringify(bad).slice(0, 60);
         assert.equal(getBest('alpha', 'easy'), null, label);
         run(1000);
-        assert.deepEqual(saveBest({ id: 'alpha' }, 'easy'), { better: true, saved: true }, label);
+        assert.deepEqual(outcome(saveBest({ id: 'alpha' }, 'easy')), { better: true, saved: true }, label);
         assert.equal(stored(data).alpha.easy.score, 1000, label);
         assert.deepEqual(stored(data).alpha.hard, WHOLE_STORE.alpha.hard, label);
     }
+});
+
+test('a damaged record is copied aside, with its store, before a run takes its place', () => {
+    for (const bad of [
+        { score: '999999', acc: 100, miss: 0 },
+        { score: 999999, acc: 100.0001, miss: 0 },
+    ]) {
+        const text = JSON.stringify({ alpha: { easy: bad }, beta: WHOLE_STORE.beta });
+        const data = installStorage({ [KEY]: text });
+        run(0, 1);
+        assert.deepEqual(outcome(saveBest({ id: 'alpha' }, 'easy')), { better: true, saved: true });
+        assert.equal(data.get(BACKUP), text, JSON.stringify(bad));
+        assert.equal(stored(data).alpha.easy.score, 0);
+        assert.deepEqual(stored(data).beta, WHOLE_STORE.beta);
+    }
+    // A run beside a damaged record, not over it, leaves the backup alone.
+    const data = installStorage({ [KEY]: JSON.stringify({ alpha: { easy: { score: 'x' } } }) });
+    run(5000);
+    saveBest({ id: 'alpha' }, 'hard');
+    assert.equal(data.has(BACKUP), false);
 });
 
 test('a refused write is reported; a store that cannot be copied aside is never overwritten', () => {
     const whole = JSON.stringify(WHOLE_STORE);
     let data = fullStorage({ [KEY]: whole }, 0);
     run(999000);
-    assert.deepEqual(saveBest({ id: 'beta' }, 'normal'), { better: true, saved: false });
+    assert.deepEqual(outcome(saveBest({ id: 'beta' }, 'normal')), { better: true, saved: false });
     assert.equal(data.get(KEY), whole);
     run(1);
-    assert.deepEqual(saveBest({ id: 'beta' }, 'normal'), { better: false, saved: false });
+    assert.deepEqual(outcome(saveBest({ id: 'beta' }, 'normal')), { better: false, saved: false });
 
     // Room for the new record but not for the backup: the damaged text stays where it is.
     data = fullStorage({ [KEY]: CUT_STORE }, CUT_STORE.length + KEY.length + 100);
     run(999000);
-    assert.deepEqual(saveBest({ id: 'beta' }, 'normal'), { better: true, saved: false });
+    assert.deepEqual(outcome(saveBest({ id: 'beta' }, 'normal')), { better: true, saved: false });
     assert.equal(data.get(KEY), CUT_STORE);
     assert.equal(data.has(BACKUP), false);
 });

@@ -124,6 +124,22 @@ test('song line only for a song run in a window at least 520 px wide', () => {
     }
 });
 
+test('a long title is cut once to 60 characters on the song line, never split inside a character', () => {
+    for (const [title, shown] of [
+        ['x'.repeat(500000), 'X'.repeat(59) + '…'],
+        ['😀'.repeat(61), '😀'.repeat(59) + '…'],
+        ['谱'.repeat(60), '谱'.repeat(60)],
+    ]) {
+        const ctx = useWindow(1280, 720);
+        runState({ tut: false, song: { title, dur: 100 }, diff: 'normal' });
+        drawHUD();
+        drawHUD();
+        const lines = opsOf(ctx, 'fillText').filter((o) => o.args[0].endsWith('   ·   NORMAL'));
+        assert.equal(lines.length, 2);
+        assert.equal(lines[0].args[0], shown + '   ·   NORMAL');
+    }
+});
+
 test('progress bar fills with the run and glows only at quality level 2', () => {
     for (const level of [2, 1]) {
         const ctx = useWindow(1280, 720);

@@ -1,6 +1,7 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom, installStorage, brokenStorage, installAudio } from './fakes.mjs';
+import { installIndexedDb } from './fake-indexeddb.mjs';
 
 const RESULT_IDS = [
     'grade',
@@ -33,6 +34,7 @@ const { getBest, saveBest, loadBestAll } = await import('../../engine/core/best.
 
 bindUi();
 const SONG = { id: 'song1', title: '星の歌', dur: 60 };
+const outcome = ({ better, saved }) => ({ better, saved });
 
 // A finished-looking run: counts and weight set directly, as the judge leaves them.
 function runWith({ perfect = 0, great = 0, good = 0, miss = 0, maxCombo = 0 }) {
@@ -94,10 +96,47 @@ test('unreadable, malformed or null storage reads empty; a failed write still co
     installStorage({ 'veloxa.best.v1': JSON.stringify({ song1: 'junk' }) });
     assert.equal(getBest('song1', 'hard'), null);
     runWith({ perfect: 1 });
-    assert.deepEqual(saveBest(SONG, 'hard'), { better: true, saved: true }, 'a malformed song entry is replaced');
+    assert.deepEqual(
+        outcome(saveBest(SONG, 'hard')),
+        { better: true, saved: true },
+        'a malformed song entry is replaced',
+    );
     brokenStorage();
     assert.equal(getBest('song1', 'hard'), null);
-    assert.deepEqual(saveBest(SONG, 'hard'), { better: true, saved: false });
+    assert.deepEqual(outcome(saveBest(SONG, 'hard')), { better: true, saved: false });
+});
+
+test('NEW RECORD waits for the durable copy; one that fails is named instead', async () => {
+    let db = installIndexedDb({ hold: true });
+    runWith({ perfect: 10, maxCombo: 10 });
+    finish();
+    await db.settle();
+    assert.equal(els.get('gradeLabel').textContent, 'RESULT', 'not yet on disk');
+    assert.equal(S.newBest, false);
+    db.release();
+    await db.settle();
+    assert.equal(els.get('gradeLabel').textContent, 'NEW RECORD');
+    assert.deepEqual(db.durabilities, ['strict']);
+    assert.equal(db.records().get('veloxa.best.v1').text, localStorage.getItem('veloxa.best.v1'));
+
+    // A write that completes after the player has moved on changes nothing shown.
+    db = installIndexedDb({ hold: true });
+    installStorage();
+    runWith({ perfect: 10, maxCombo: 10 });
+    finish();
+    S.mode = 'select';
+    db.release();
+    await db.settle();
+    assert.equal(S.newBest, false);
+
+    db = installIndexedDb({ fail: true });
+    installStorage();
+    els.get('toast').textContent = '';
+    runWith({ perfect: 10, maxCombo: 10 });
+    finish();
+    await db.settle();
+    assert.equal(els.get('gradeLabel').textContent, 'RESULT');
+    assert.equal(els.get('toast').textContent, '成绩未能写入磁盘，可能会丢失');
 });
 
 test('a better run that storage refuses to keep: no NEW RECORD, and a toast says so', () => {
@@ -110,10 +149,12 @@ test('a better run that storage refuses to keep: no NEW RECORD, and a toast says
     assert.equal(els.get('toast').classList.contains('show'), true);
 });
 
-test('finish saves only a real run and fills the results screen', () => {
+test('finish saves only a real run and fills the results screen', async () => {
+    const db = installIndexedDb();
     runWith({ perfect: 8, great: 1, good: 1, miss: 0, maxCombo: 10 });
     finish();
     assert.equal(S.mode, 'result');
+    await db.settle();
     assert.equal(S.newBest, true);
     assert.equal(els.get('grade').textContent, 'S');
     assert.equal(els.get('grade').style.color, '#8ef0ff');

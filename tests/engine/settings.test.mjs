@@ -2,10 +2,11 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { installStorage, brokenStorage } from './fakes.mjs';
 import { MEGA_KEYS } from '../fixtures/hostile.mjs';
+import { RECORD_BEFORE_VOLUMES } from '../fixtures/settings-records.mjs';
 import { SETTINGS, SETTINGS_KEY, loadSettings, saveSettings } from '../../engine/core/settings.js';
 import { S } from '../../engine/core/state.js';
 import { KEYMAP } from '../../engine/core/keys.js';
-import { rebindLane, toggleCapture, endCapture, onCaptureKey } from '../../engine/core/key-rebind.js';
+import { RETRY_SLOT, rebindLane, toggleCapture, endCapture, onCaptureKey } from '../../engine/core/key-rebind.js';
 
 const DEFAULTS = {
     speed: 1,
@@ -16,6 +17,9 @@ const DEFAULTS = {
     endSet: 'none',
     keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
     offset: 0,
+    masterVol: 1,
+    musicVol: 1,
+    retryKey: 'Backquote',
     visualOffset: 0,
     errorMeter: false,
     earlyLate: false,
@@ -33,7 +37,9 @@ const CASES = [
     ['JSON null', 'null', {}],
     ['a bare number', '7', {}],
     ['speed rounded to two decimals', '{"speed":1.234}', { speed: 1.23 }],
-    ['speed above range', '{"speed":2.5}', {}],
+    ['speed above range', '{"speed":4.01}', {}],
+    ['speed past the old 2.0x end', '{"speed":2.5}', { speed: 2.5 }],
+    ['speed at the top', '{"speed":4}', { speed: 4 }],
     ['speed as text', '{"speed":"1.5"}', {}],
     ['speed at both ends', '{"speed":0.5}', { speed: 0.5 }],
     ['volume 0 kept', '{"hitVol":0}', { hitVol: 0 }],
@@ -74,6 +80,20 @@ const CASES = [
     ['offset above range', '{"offset":301}', {}],
     ['offset as text', '{"offset":"50"}', {}],
     ['offset null', '{"offset":null}', {}],
+    ['volumes kept and rounded', '{"masterVol":0,"musicVol":0.456}', { masterVol: 0, musicVol: 0.46 }],
+    ['volumes out of range or as text', '{"masterVol":1.1,"musicVol":"0.5"}', {}],
+    ['a retry key of its own', '{"retryKey":"KeyR"}', { retryKey: 'KeyR' }],
+    ['a retry key that is no key code', '{"retryKey":""}', {}],
+    [
+        'a retry key a lane holds gives way to the default',
+        '{"retryKey":"KeyD","keys":["KeyD","KeyF","KeyJ","KeyK"]}',
+        {},
+    ],
+    [
+        'no retry key when the lanes hold the default too',
+        '{"retryKey":"KeyD","keys":["KeyD","Backquote","KeyJ","KeyK"]}',
+        { keys: ['KeyD', 'Backquote', 'KeyJ', 'KeyK'], retryKey: '' },
+    ],
     ['visual offset beside the audio one', '{"offset":20,"visualOffset":-35}', { offset: 20, visualOffset: -35 }],
     ['visual offset rounded', '{"visualOffset":7.5}', { visualOffset: 8 }],
     ['visual offset out of range', '{"visualOffset":-301}', {}],
@@ -84,6 +104,11 @@ const CASES = [
         'bad fields fall back alone',
         '{"speed":9,"hitVol":0.3,"hitSet":"ice","keys":["KeyA"],"chordHint":true,"offset":-400}',
         { hitVol: 0.3, hitSet: 'ice', chordHint: true },
+    ],
+    [
+        'a record from before the volumes and the retry key',
+        JSON.stringify(RECORD_BEFORE_VOLUMES),
+        RECORD_BEFORE_VOLUMES,
     ],
     [
         'a record from before the offset existed',
@@ -134,6 +159,9 @@ test('saveSettings writes the whole record in field order and it loads back', ()
         'endSet',
         'keys',
         'offset',
+        'masterVol',
+        'musicVol',
+        'retryKey',
         'visualOffset',
         'errorMeter',
         'earlyLate',
@@ -176,6 +204,33 @@ test('a free key binds without a swap; its own key rebinds to itself', () => {
     toggleCapture(0);
     onCaptureKey(keyEvent('KeyD'));
     assert.deepEqual(SETTINGS.keys, ['KeyD', 'KeyF', 'KeyJ', 'Space']);
+});
+
+// The retry key is the fifth slot: it swaps with a lane like lanes swap, and a lane never gets
+// the "no key" a retry key may hold.
+test('the retry key binds and swaps as a fifth slot, and never leaves a lane keyless', () => {
+    const cases = [
+        ['retry to a free key', undefined, RETRY_SLOT, 'KeyR', DEFAULTS.keys, 'KeyR'],
+        ['retry to a lane key swaps', undefined, RETRY_SLOT, 'KeyF', ['KeyD', 'Backquote', 'KeyJ', 'KeyK'], 'KeyF'],
+        ['a lane to the retry key swaps', undefined, 0, 'Backquote', ['Backquote', 'KeyF', 'KeyJ', 'KeyK'], 'KeyD'],
+        [
+            'no retry key: a lane key for it is refused',
+            '{"keys":["KeyD","Backquote","KeyJ","KeyK"]}',
+            RETRY_SLOT,
+            'KeyD',
+            ['KeyD', 'Backquote', 'KeyJ', 'KeyK'],
+            '',
+        ],
+    ];
+    for (const [name, stored, slot, code, keys, retry] of cases) {
+        loadFrom(stored);
+        toggleCapture(slot);
+        onCaptureKey(keyEvent(code));
+        assert.deepEqual([SETTINGS.keys, SETTINGS.retryKey], [keys, retry], name);
+        assert.deepEqual(Object.keys(KEYMAP).sort(), [...keys].sort(), `${name}: lane map`);
+    }
+    assert.equal(rebindLane, RETRY_SLOT, 'a refused key leaves capture on');
+    endCapture();
 });
 
 test('during capture modifiers, Tab and empty codes are swallowed and capture goes on', () => {
@@ -236,11 +291,11 @@ test('sliders: speed relayouts on every movement, volume previews at most every 
     assert.ok(Math.abs(layout.approach - 1.55 / 1.75) < 1e-12, 'the layout follows at once');
     assert.equal(els.get('speedVal').textContent, '1.75x');
     fire('speedRange', 'input', 'not a number');
-    fire('speedRange', 'input', '3');
-    assert.equal(SETTINGS.speed, 2, 'clamped; a non-number is ignored');
+    fire('speedRange', 'input', '5');
+    assert.equal(SETTINGS.speed, 4, 'clamped; a non-number is ignored');
     assert.equal(localStorage.getItem(SETTINGS_KEY), '{"hitSet":"air"}', 'nothing stored while dragging');
     fire('speedRange', 'change');
-    assert.equal(JSON.parse(localStorage.getItem(SETTINGS_KEY)).speed, 2);
+    assert.equal(JSON.parse(localStorage.getItem(SETTINGS_KEY)).speed, 4);
 
     // The first preview builds the audio graph; its samples decode before the next movement.
     fire('hitRange', 'input', '0.5');

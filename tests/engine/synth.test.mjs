@@ -13,12 +13,12 @@ const { BEAT, BAR, S16, SONG_LEN } = await import('../../engine/audio/tempo.js')
 audio.ensureAudio();
 const nodes = recordGraph(audio.ac);
 
-// The nodes one event builds, with its envelope (the gain feeding master) and its sends.
+// The nodes one event builds, with its envelope (the gain feeding the music bus) and its sends.
 function play(e, at = 1) {
     const from = nodes.length;
     playEvent(e, at);
     const made = nodes.slice(from);
-    const envs = made.filter((n) => n.kind === 'gain' && n.outputs.includes(audio.master));
+    const envs = made.filter((n) => n.kind === 'gain' && n.outputs.includes(audio.musicBus));
     const sends = made.filter((n) => n.outputs.includes(audio.revSend)).map((n) => n.gain.value);
     const of = (kind, type) => made.filter((n) => n.kind === kind && (!type || n.type === type));
     return { made, envs, env: envs[0], sends, of };

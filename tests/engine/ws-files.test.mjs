@@ -2,12 +2,12 @@
 // the import conversions and hints, Base64 over the slice boundary, time text, peaks.
 import { test, beforeEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
-import { installDom } from './fakes.mjs';
+import { installDom, tick } from './fakes.mjs';
 
 const els = installDom(['wsHint', 'wsInfo', 'wsAudioBtn', 'wsBpm', 'wsOff', 'wsSong', 'wsFile']);
 
 const { WS, wsClearAll, wsUnsaved } = await import('../../engine/workshop/state.js');
-const { wsRecord, wsChartText, wsFileName } = await import('../../engine/workshop/chart-file.js');
+const { wsRecord, wsChartText, wsChartPieces, wsFileName } = await import('../../engine/workshop/chart-file.js');
 const { wsImportText } = await import('../../engine/workshop/files.js');
 const { wsPushList } = await import('../../engine/workshop/undo.js');
 const { base64Encode: wsB64, base64Decode: wsFromB64 } = await import('../../engine/core/base64.js');
@@ -53,7 +53,10 @@ test('export record: keys in order, notes encoded, empty names written as empty 
     const embedded = wsRecord(true);
     assert.deepEqual(Object.keys(embedded.audio), ['name', 'dur', 'mime', 'data']);
     assert.equal(embedded.audio.mime, 'audio/mpeg', 'no reported type');
-    assert.equal(embedded.audio.data, 'AQID');
+    assert.equal(embedded.audio.data, '', 'the music goes in as the file is written');
+    const written = JSON.parse(wsChartPieces(embedded, true, ['AQ', 'ID']).join(''));
+    assert.deepEqual(written, { ...embedded, audio: { ...embedded.audio, data: 'AQID' } });
+    assert.deepEqual(wsChartPieces(rec, false, []), [wsChartText(rec, false)]);
 });
 
 test('text forms: .json one space per level, one item a line; .vxchart one compact line', () => {
@@ -66,13 +69,21 @@ test('text forms: .json one space per level, one item a line; .vxchart one compa
     assert.deepEqual(JSON.parse(compact), JSON.parse(json));
 });
 
-test('file names: default base, the nine reserved characters, the extension by variant', () => {
+test('file names: default base, reserved and dropped characters, the length cap, the extension', () => {
     const cases = [
         ['', false, 'veloxa-chart.json'],
         ['', true, 'veloxa-chart.vxchart'],
         ['a:b', false, 'a_b.json'],
         ['\\/:*?"<>|', true, '_________.vxchart'],
         ['谱面 1.json', false, '谱面 1.json.json'],
+        // What the browser would drop or change is dropped first, so the hint names the saved file.
+        ['..', false, 'veloxa-chart.json'],
+        ['a\u0000b\u202ec\u2066d\u200be\ufefff\u0085g\u2028h', false, 'abcdefgh.json'],
+        ['x\ud800y', false, 'xy.json'],
+        [' ~.lead and trail  ', false, 'lead and trail.json'],
+        ['x'.repeat(5000), false, 'x'.repeat(60) + '.json'],
+        ['😀'.repeat(70), true, '😀'.repeat(60) + '.vxchart'],
+        ['a'.repeat(59) + ' b', false, 'a'.repeat(59) + '.json'],
     ];
     for (const [file, embed, want] of cases) {
         WS.file = file;
@@ -152,9 +163,10 @@ test('import: details replace the editor only when given, and the music is named
     assert.equal(hint(), '谱面已导入，继续编辑吧');
 });
 
-test('import: embedded music that is not Base64 fails like a decode and keeps the chart', () => {
+test('import: embedded music that is not Base64 fails like a decode and keeps the chart', async () => {
     wsImportText(JSON.stringify({ audio: { name: 'm.mp3', data: '@@not base64@@' }, notes: [[1, 2]] }));
     assert.equal(WS.notes.length, 1);
+    await tick();
     assert.equal(hint(), '谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
     assert.equal(els.get('wsAudioBtn').classList.contains('ws-need'), true);
     assert.equal(WS.buf, null);
@@ -227,5 +239,29 @@ test('a hint is highlighted for 2200 ms, and a new hint restarts the 2200 ms', (
         assert.equal(hint(), '二', 'the text stays after the highlight');
     } finally {
         mock.timers.reset();
+    }
+});
+
+test('chart file bytes: embedded music is cut out of the text as bytes and put back as the record is read', async () => {
+    const { wsSplitChartFile, wsCountNotes, wsReadChart } = await import('../../engine/workshop/chart-file.js');
+    const bytes = (text) => new TextEncoder().encode(text);
+    const file = '{"title":"晨光","audio":{"name":"m.mp3","data":"AQID"},"notes":[[1,2],[3,0,0.5]]}';
+    const split = await wsSplitChartFile(bytes(file));
+    assert.equal(split.text(), file.replace('AQID', ''));
+    assert.equal(split.size, bytes(file).length - 4);
+    const chart = wsReadChart(split.text(), split.music);
+    assert.deepEqual([...chart.audio.data], [...bytes('AQID')]);
+    assert.equal(chart.notes.length, 2);
+    assert.equal(await wsCountNotes(bytes(file)), 2);
+
+    // Another member named data comes first: its text is emptied and the music's stays in the text.
+    const other = '{"extra":{"data":"zz"},"audio":{"data":"AQID"},"notes":[]}';
+    const second = await wsSplitChartFile(bytes(other));
+    assert.equal(wsReadChart(second.text(), second.music).audio.data, 'AQID');
+    // No data, or one never closed: the text as it stands.
+    for (const text of ['{"notes":[]}', '{"audio":{"data":"AQ', '']) {
+        const s = await wsSplitChartFile(bytes(text));
+        assert.equal(s.text(), text);
+        assert.equal(s.music, null);
     }
 });

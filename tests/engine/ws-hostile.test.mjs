@@ -14,6 +14,7 @@ installStorage();
 const { S } = await import('../../engine/core/state.js');
 const { WS, wsClearAll } = await import('../../engine/workshop/state.js');
 const { wsImportText } = await import('../../engine/workshop/files.js');
+const { wsNoteOf } = await import('../../engine/workshop/chart-file.js');
 const { wsPress, wsDragTo, wsEndDrag, wsUndo, wsKey, wsClearNotes } = await import('../../engine/workshop/editing.js');
 const { installControls } = await import('../../engine/workshop/controls.js');
 
@@ -167,8 +168,12 @@ const used = () => {
 };
 const MB = 2 ** 20;
 
-test('a million-note chart: 80 edits cost next to nothing, cleared lists stay under 48 MB', () => {
-    wsImportText(CHARTS['million.json']());
+test('a million-note chart: refused on import with its count; as a list, 80 edits cost next to nothing', () => {
+    const text = CHARTS['million.json']();
+    wsImportText(text);
+    assert.equal(hint(), '谱面有 1000000 个音符，超过上限 20000，无法导入');
+    assert.equal(WS.notes.length, 0, 'nothing imported');
+    WS.notes = JSON.parse(text).notes.map(wsNoteOf);
     assert.equal(WS.notes.length, 1e6);
     const sum = () => WS.notes.reduce((a, n, i) => (a + (i + 1) * (n.t * 7 + n.l * 3 + n.h)) % 1e9, 0);
     const whole = sum();

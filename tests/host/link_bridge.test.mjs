@@ -132,3 +132,33 @@ test(
         }
     },
 );
+
+test('about:blank and a step back in history bring the window back to the page it was sent to', { skip }, async () => {
+    const cleanup = cleanupList();
+    try {
+        const site = await startFixtureSite(cleanup);
+        const display = await startX(cleanup);
+        const home = tempDir(cleanup, 'veloxa-probe-');
+        const probe = startProgram(cleanup, probeBinary, {
+            args: [join(home, 'profile'), site.address('strand.html')],
+            env: hostEnv(display, home),
+        });
+        await windowOf(display, probe);
+        const first = await waitFor('the first visit', () => site.reported('strand-1'));
+        assert.equal(first.href, site.address('strand.html'));
+        // The page went to about:blank; the window came back.
+        const second = await waitFor('the visit after about:blank', () => site.reported('strand-2'));
+        assert.equal(second.href, site.address('strand.html'));
+        // The page stepped back: to the blank start page and home again, or nowhere.
+        const after = await waitFor(
+            'the window home again after the step back',
+            () => site.reported('strand-3') ?? site.reported('strand-stayed'),
+        );
+        assert.equal(after.href, site.address('strand.html'));
+        await sleep(1000);
+        assert.equal(site.reported('strand-4'), undefined, 'home once, not in a loop');
+        assert.equal(probe.child.exitCode, null, 'the window still runs');
+    } finally {
+        await cleanup.run();
+    }
+});

@@ -84,8 +84,11 @@ test('no context menu unless the debug option is on', { skip }, async (t) => {
                     await waitFor('the page', () => site.reported('storage'));
                     const before = await visibleWindowCount(display);
                     await clickAt(display, probe.id, 600, 300, 3);
-                    await sleep(1000);
-                    assert.equal((await visibleWindowCount(display)) > before, menu);
+                    const shown = async () => (await visibleWindowCount(display)) > before;
+                    // A menu that opens is waited for; one that must not is given a second to show.
+                    if (menu) await waitFor('the context menu', shown);
+                    else await sleep(1000);
+                    assert.equal(await shown(), menu);
                 } finally {
                     await inner.run();
                 }

@@ -165,10 +165,8 @@ export async function geometry(display, id) {
     };
 }
 
-// Distinct grey levels in a grab of the window's area (ffmpeg's X11 input): 1 for a window
-// showing one flat colour, many for a drawn page.
-export async function windowShades(display, id) {
-    const { x, y, width, height } = await geometry(display, id);
+// One grab of a box of the screen (ffmpeg's X11 input): a byte a pixel in `gray`, three in `rgb24`.
+export async function grabBox(display, { x, y, width, height }, pixelFormat = 'gray') {
     const { stdout } = await run(
         'ffmpeg',
         [
@@ -188,12 +186,18 @@ export async function windowShades(display, id) {
             '-f',
             'rawvideo',
             '-pix_fmt',
-            'gray',
+            pixelFormat,
             '-',
         ],
         { encoding: 'buffer', maxBuffer: 1 << 26 },
     );
-    return new Set(stdout).size;
+    return stdout;
+}
+
+// Distinct grey levels in a grab of the window's area: 1 for a window showing one flat colour,
+// many for a drawn page.
+export async function windowShades(display, id) {
+    return new Set(await grabBox(display, await geometry(display, id))).size;
 }
 
 // Grabs a box of the screen at a few frames per second for a while; resolves to each frame's

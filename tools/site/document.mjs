@@ -34,6 +34,8 @@ export const STYLES = [
     'workshop.css',
     'toast.css',
     'responsive.css',
+    'focus.css',
+    'scale.css',
     'hidden.css',
 ];
 

@@ -112,6 +112,7 @@ class ChromiumWindow final : public Window {
     // Not waited for: the reply comes once the document is on its way, and that needs its
     // request let through by the loop first.
     void navigate(const std::string& address) override {
+        home_ = address;
         pipe_.send("Page.navigate", {{"url", address}}, session_);
     }
 
@@ -166,6 +167,13 @@ class ChromiumWindow final : public Window {
             paused(params);
         } else if (method == "Page.frameNavigated" && !params["frame"].contains("parentId")) {
             showsOrigin_ = onOrigin(params["frame"].value("url", ""), origin_);
+            shownOrigin_ = shownOrigin_ || showsOrigin_;
+            // A document no request was made for (about:blank, or the blank start page reached by
+            // a step back in history) gets past the origin rule; it would leave the player
+            // before an empty window, so the window goes home instead.
+            if (!showsOrigin_ && shownOrigin_ && !home_.empty()) {
+                pipe_.send("Page.navigate", {{"url", home_}}, session_);
+            }
             // No history: the back button and its keys have nowhere to go.
             pipe_.send("Page.resetNavigationHistory", Json::object(), session_);
         } else if (method == "Page.lifecycleEvent" && params.value("name", "") == "firstPaint" &&
@@ -235,6 +243,8 @@ class ChromiumWindow final : public Window {
     std::string session_;
     bool closed_ = false;
     bool showsOrigin_ = false;
+    bool shownOrigin_ = false; // a document of the origin has been shown
+    std::string home_;         // the address last navigated to by the host
     std::map<std::string, Binding> bindings_;
     std::map<int, ExecutionContext> contexts_;
     std::function<void(const std::string&)> refused_;

@@ -1,5 +1,5 @@
 // The HTTP/1.1 rules that keep one request from being read two ways: Host, Transfer-Encoding,
-// Expect and folded header lines.
+// Expect and folded header lines; the answer to a malformed chunked body; absolute-form targets.
 #include "http_client.hpp"
 #include "test_server.hpp"
 
@@ -89,9 +89,58 @@ TEST(Http11, RefusesWhatCouldBeReadTwoWays) {
         {"expect continue in 1.0",
          "POST / HTTP/1.0\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\nabc",
          {302}},
+        // A chunked body the parser cannot read is answered before the connection closes.
+        {"chunk size not hexadecimal",
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n" +
+             css,
+         {400}},
+        {"chunk longer than its size",
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+         "chunked\r\n\r\n3\r\nabcdef\r\n0\r\n\r\n" +
+             css,
+         {400}},
+        {"chunk size past 64 bits",
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "1ffffffffffffffff\r\n",
+         {400}},
+        {"a good request, then a bad chunk",
+         "GET / HTTP/1.1\r\nHost: x\r\n\r\n"
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3;\x01\r\nabc\r\n",
+         {302, 400}},
+        // A chunked body cut short by the peer is no request to answer.
+        {"chunked body cut short",
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab",
+         {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(exchange(t.port, c.request), c.answers) << c.what;
+}
+
+TEST(Http11, ServesAnAbsoluteTargetOnlyForItsOwnAuthority) {
+    TestServer t(fixtureHandler());
+    const std::string ours = "127.0.0.1:" + std::to_string(t.port);
+    const std::string other = "127.0.0.1:" + std::to_string(t.port == 65535 ? 1 : t.port + 1);
+    const struct {
+        std::string target;
+        std::vector<int> answers;
+    } cases[] = {
+        {"http://" + ours + "/app/_shared/fonts.css", {200}},
+        {"http://" + ours + "/app/app_17kncpv7haq?x=1", {301}},
+        {"http://" + ours, {302}},
+        {"http://" + other + "/app/_shared/fonts.css", {400}},
+        {"http://localhost:" + std::to_string(t.port) + "/", {400}},
+        {"https://" + ours + "/", {400}},
+    };
+    for (const auto& c : cases) {
+        const std::string request = "GET " + c.target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        EXPECT_EQ(exchange(t.port, request), c.answers) << c.target;
+    }
+    Connection c(t.port);
+    ASSERT_TRUE(
+        c.send("GET http://" + ours + "/app/_shared/fonts.css HTTP/1.1\r\nHost: x\r\n\r\n"));
+    auto reply = c.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, fixtureFile("app/_shared/fonts.css"));
 }
 
 TEST(Http11, AClientThatWaitsForContinueGetsIt) {

@@ -66,16 +66,6 @@ TEST(StallLimit, EndsADownloadThatStopsButNotOneThatCrawls) {
     EXPECT_TRUE(stopped.peerClosed());
 }
 
-// Sockets this process holds, the server's and the tests' own.
-int openSockets() {
-    int sockets = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        sockets += std::filesystem::read_symlink(entry.path(), ec).string().starts_with("socket:");
-    }
-    return sockets;
-}
-
 // A handler that holds every request for /hold until released, keeping its loop busy.
 struct HeldHandler {
     std::mutex mutex;

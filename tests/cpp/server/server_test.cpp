@@ -1,9 +1,11 @@
 #include "http_client.hpp"
+#include "server/image_file.hpp"
 #include "test_server.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 
 #include <atomic>
 #include <filesystem>
@@ -191,6 +193,68 @@ TEST(SiteServer, KeepsItsSocketsOutOfChildProcesses) {
         EXPECT_TRUE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC) << "descriptor " << descriptor;
     }
     EXPECT_GE(sockets, 3);
+}
+
+TEST(SiteServer, SendsABodyFromTheExecutableFileWhole) {
+    // Bytes of the image are found in the file; a copy of them on the heap is not.
+    const auto slice = veloxa::server::inImageFile(imageBody());
+    ASSERT_TRUE(slice);
+    EXPECT_EQ(slice->size, imageBody().size());
+    const std::string copy(imageBody());
+    EXPECT_FALSE(veloxa::server::inImageFile(copy));
+
+    TestServer t(fixtureWithImageFile());
+    Connection c(t.port);
+    ASSERT_TRUE(c.send(get("/image") + "HEAD /image HTTP/1.1\r\nHost: x\r\n\r\n" + get("/image") +
+                       get("/app/_shared/fonts.css")));
+    auto first = c.readReply();
+    auto head = c.readReply(true);
+    auto second = c.readReply();
+    auto css = c.readReply();
+    ASSERT_TRUE(first && head && second && css);
+    EXPECT_TRUE(first->body == imageBody());
+    EXPECT_EQ(head->headers["content-length"], std::to_string(imageBody().size()));
+    EXPECT_TRUE(second->body == imageBody());
+    EXPECT_EQ(css->body, fixtureFile("app/_shared/fonts.css"));
+}
+
+std::size_t threadsOfThisProcess() {
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// As `taskset -c` does for a whole process: the server started on this thread sizes itself by
+// the processors it may use, not by the machine's count.
+TEST(SiteServer, StartsAServingThreadForEachProcessorItMayUse) {
+    cpu_set_t original;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof original, &original), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &original))
+            allowed.push_back(cpu);
+    for (std::size_t cpus : {std::size_t{1}, std::size_t{3}, allowed.size()}) {
+        if (cpus > allowed.size())
+            continue;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (std::size_t i = 0; i < cpus; ++i)
+            CPU_SET(allowed[i], &set);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof set, &set), 0);
+        const std::size_t before = threadsOfThisProcess();
+        {
+            TestServer t(fixtureHandler());
+            const std::size_t serving = std::min<std::size_t>(cpus, 8);
+            EXPECT_EQ(t.server.servingThreads(), serving) << cpus << " processors";
+            // The serving threads and the one that accepts.
+            EXPECT_EQ(threadsOfThisProcess(), before + serving + 1) << cpus << " processors";
+            Connection c(t.port);
+            ASSERT_TRUE(c.send(get("/")));
+            auto reply = c.readReply();
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->status, 302);
+        }
+        ASSERT_EQ(::sched_setaffinity(0, sizeof original, &original), 0);
+    }
 }
 
 TEST(Listener, ASecondListenerOnTheSamePortFails) {
