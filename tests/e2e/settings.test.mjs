@@ -24,6 +24,8 @@ const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k)
 // Presses the slider's thumb and moves the pointer past one end, or to a value; `release` lets
 // go after.
 async function dragSlider(page, id, toEnd, release = true) {
+    // The card scrolls: a slider below its fold is brought into view first.
+    await page.locator(`#${id}`).scrollIntoViewIfNeeded();
     const box = await page.locator(`#${id}`).boundingBox();
     const value = await page.$eval(`#${id}`, (e) => Number(e.value));
     const { min, max } = await page.$eval(`#${id}`, (e) => ({ min: +e.min, max: +e.max }));
@@ -142,7 +144,16 @@ test('a settings record stored before the volumes and the retry key loads unchan
     assert.equal(await retryLabel(page), '`');
     // The first change keeps every field it had and adds the new ones at their defaults.
     await page.click('#autoToggle');
-    assert.deepEqual(await stored(page), { ...today, auto: false, masterVol: 1, musicVol: 1, retryKey: 'Backquote' });
+    assert.deepEqual(await stored(page), {
+        ...today,
+        auto: false,
+        masterVol: 1,
+        musicVol: 1,
+        retryKey: 'Backquote',
+        visualOffset: 0,
+        errorMeter: false,
+        earlyLate: false,
+    });
     assert.deepEqual(page.errors, []);
     await page.context().close();
 });
