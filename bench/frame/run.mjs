@@ -2,14 +2,16 @@
 // 1280x720: script time of every processed frame (update + render, timed around the page's own
 // animation-frame callback) and the JS heap after forced collections along the run.
 //
-//   node bench/frame/run.mjs [--hint] [--dpr N]
+//   node bench/frame/run.mjs [--hint] [--meter] [--dpr N]
 //
+// --meter turns the timing aids on: the hit-error meter and EARLY / LATE under pops.
 // VELOXA_SERVE names the server binary (as for the browser tests).
 import { loadavg, cpus } from 'node:os';
 import { startHarness, waitForBoot } from '../../tests/e2e/harness.mjs';
 import { densestExpertChart } from '../densest_chart.mjs';
 
 const hint = process.argv.includes('--hint');
+const meter = process.argv.includes('--meter');
 const dprArg = process.argv.indexOf('--dpr');
 const dpr = dprArg > 0 ? Number(process.argv[dprArg + 1]) : 1;
 
@@ -41,7 +43,7 @@ try {
     if (!song) throw new Error('no expert chart in the shipped packs');
     const context = await h.browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: dpr });
     await context.addInitScript(
-        (hint) =>
+        ({ hint, meter }) =>
             localStorage.setItem(
                 'veloxa.settings.v1',
                 JSON.stringify({
@@ -52,9 +54,11 @@ try {
                     hitSet: 'none',
                     endSet: 'none',
                     keys: ['KeyD', 'KeyF', 'KeyJ', 'KeyK'],
+                    errorMeter: meter,
+                    earlyLate: meter,
                 }),
             ),
-        hint,
+        { hint, meter },
     );
     await context.addInitScript(TIMING);
     const page = await context.newPage();
@@ -112,6 +116,7 @@ try {
                     dur: song.dur,
                 },
                 chordHint: hint,
+                meter,
                 deviceScaleFactor: dpr,
                 frames: sorted.length,
                 medianMs: +percentile(sorted, 50).toFixed(3),

@@ -4,6 +4,7 @@ import { byId } from './dom.js';
 import { bindUi, layoutAhead } from './screens.js';
 import { installDebugHandles } from './debug.js';
 import { installEffects } from './effects.js';
+import { installHitErrors } from './hit-errors.js';
 import { installInput } from './input.js';
 import { installRetry } from './retry.js';
 import { installMenuKeys, selectKeys, transKeys } from './menu-keys.js';
@@ -35,6 +36,7 @@ export function boot(page, hits) {
     setHitSources(hits);
     installHitSounds();
     installEffects();
+    installHitErrors();
     installLayout();
     flow.installNavigation();
     installInput({

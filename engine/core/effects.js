@@ -19,7 +19,13 @@ function pushRing(lane, r, max, color) {
     S.fx.push({ type: 'ring', x: laneCentre(lane), y: judgeY, r, max, life: 1, color });
 }
 
-export function spawnHitFx(lane, grade) {
+// The word under a GREAT or GOOD pop: which side of the note the press fell (err in seconds).
+export function earlyLateOf(grade, err) {
+    if (grade !== 'great' && grade !== 'good') return '';
+    return err < 0 ? 'EARLY' : err > 0 ? 'LATE' : '';
+}
+
+export function spawnHitFx(lane, grade, err = 0) {
     const color = grade === 'miss' ? MISS_COLOR : LANE_COLORS[lane];
     pushRing(lane, laneW * 0.22, laneW * (grade === 'perfect' ? 0.78 : 0.58), color);
     if (grade !== 'miss') {
@@ -43,7 +49,13 @@ export function spawnHitFx(lane, grade) {
     for (const p of S.pops) p.y -= POP_STEP;
     while (S.pops.length > POPS_KEPT) S.pops.shift();
     const pop = POP[grade];
-    S.pops.push({ text: pop.text, color: pop.color, life: 1, y: judgeY - Math.max(104, laneW * 0.9) });
+    S.pops.push({
+        text: pop.text,
+        color: pop.color,
+        life: 1,
+        y: judgeY - Math.max(104, laneW * 0.9),
+        sub: earlyLateOf(grade, err),
+    });
 }
 
 // A completed hold rings in its lane's colour, a broken one smaller and red.
@@ -77,6 +89,6 @@ export function advanceFx(dt) {
 
 // Every graded head bursts in its lane; every ended hold rings.
 export function installEffects() {
-    on('judge', (note, grade) => spawnHitFx(note.lane, grade));
+    on('judge', (note, grade, err) => spawnHitFx(note.lane, grade, err));
     on('hold-end', (note, completed) => pushHoldRing(note.lane, completed));
 }

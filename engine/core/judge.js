@@ -18,7 +18,8 @@ export function registerJudge(grade) {
     S.score = Math.round((SCORE_SCALE * S.weight) / Math.max(1, S.total));
 }
 
-export function judgeHead(note, grade) {
+// err: the press's signed error in seconds (press time less note time); autoplay is on time.
+export function judgeHead(note, grade, err = 0) {
     if (grade === 'miss') {
         note.judged = true;
         note.holding = false;
@@ -32,8 +33,8 @@ export function judgeHead(note, grade) {
         if (note.isHold) note.holding = true;
         else note.judged = true;
     }
-    // The hit sound and the effects listen.
-    emit('judge', note, grade);
+    // The hit sound, the effects and the error list listen.
+    emit('judge', note, grade, err);
 }
 
 // A hold's tail: perfect whatever the head's grade when held to its end, a miss when let go.
@@ -88,7 +89,7 @@ export function hitLane(lane, st = S.songTime) {
     const note = nearestNote(lane, st);
     if (!note) return;
     const grade = gradeFor(Math.abs(st - note.t));
-    judgeHead(note, grade);
+    judgeHead(note, grade, st - note.t);
 }
 
 export function releaseLane(lane, st = S.songTime) {

@@ -4,6 +4,7 @@ import { byId, setText, onClick } from './dom.js';
 import { setMode } from './screens.js';
 import { gradeOf, gradeColor, withCommas, accRounded } from './grades.js';
 import { kindOf } from './run-kinds.js';
+import { fillTimingPanel, installTimingPanel } from './timing-panel.js';
 
 // The count cells inside rJudges; their labels and colours stand in the markup.
 const JUDGE_IDS = { perfect: 'rPerfect', great: 'rGreat', good: 'rGood', miss: 'rMiss' };
@@ -49,6 +50,7 @@ export function showResult() {
     setText('backBtn', r.back);
     // finishNow may end a paused run: its pause screen goes too.
     setMode('result');
+    fillTimingPanel();
 }
 
 // The heading alone, for a record whose keeping is confirmed after the screen is up.
@@ -57,4 +59,5 @@ export const showResultLabel = () => setText('gradeLabel', resultTexts().label);
 export function installResults({ retry, back }) {
     onClick('retryBtn', retry);
     onClick('backBtn', back);
+    installTimingPanel();
 }

@@ -3,6 +3,7 @@ import { S, WIN, CHORD_WIN, CHORD_CAP, DEFAULT_RUN_LEN, DEFAULT_BEAT, zeroCounts
 import { judgeHead, completeHold, EPS } from './judge.js';
 import { kindOf } from './run-kinds.js';
 import { frameSongTime } from './press-time.js';
+import { resetHitErrors } from './hit-errors.js';
 import { ac } from '../audio/context.js';
 
 export function chartNotes(list) {
@@ -61,6 +62,7 @@ export function resetRun(notes, song) {
     S.finished = false;
     S.songTime = -99;
     S.resumeCd = 0;
+    resetHitErrors(notes.length);
 }
 
 function autoplay(st) {

@@ -61,6 +61,9 @@ export function syncSettingsUI() {
     const offset = inputById('offsetRange');
     if (offset) offset.value = String(SETTINGS.offset);
     setText('offsetVal', signedMs(SETTINGS.offset));
+    const visual = inputById('visualOffsetRange');
+    if (visual) visual.value = String(SETTINGS.visualOffset);
+    setText('visualOffsetVal', signedMs(SETTINGS.visualOffset));
     const vol = inputById('hitRange');
     if (vol) vol.value = String(SETTINGS.hitVol);
     const volVal = byId('hitVal');
@@ -74,6 +77,8 @@ export function syncSettingsUI() {
     markPicks('e', SETTINGS.endSet);
     setToggle('autoToggle', SETTINGS.auto);
     setToggle('chordToggle', SETTINGS.chordHint);
+    setToggle('meterToggle', SETTINGS.errorMeter);
+    setToggle('earlyLateToggle', SETTINGS.earlyLate);
     syncKeysUI();
 }
 
@@ -98,12 +103,13 @@ function onSpeedInput(e) {
     syncSettingsUI();
 }
 
-function onOffsetInput(e) {
+// The audio and the visual offset sliders: whole milliseconds within the offsets' range.
+const onMsInput = (field) => (e) => {
     const v = parseInt(e.target.value, 10);
     if (Number.isNaN(v)) return;
-    SETTINGS.offset = clamp(v, OFFSET_MIN, OFFSET_MAX);
+    SETTINGS[field] = clamp(v, OFFSET_MIN, OFFSET_MAX);
     syncSettingsUI();
-}
+};
 
 function previewHit() {
     ensureAudio();
@@ -196,8 +202,10 @@ export function installSettingsScreen({ home, goHome, calibrate }) {
     fillAbout();
     on('speedRange', 'input', onSpeedInput);
     on('speedRange', 'change', saveSettings);
-    on('offsetRange', 'input', onOffsetInput);
+    on('offsetRange', 'input', onMsInput('offset'));
     on('offsetRange', 'change', saveSettings);
+    on('visualOffsetRange', 'input', onMsInput('visualOffset'));
+    on('visualOffsetRange', 'change', saveSettings);
     onClick('btnCalib', () => closeSettings(calibrate));
     on('hitRange', 'input', onVolumeInput);
     on('hitRange', 'change', saveSettings);
@@ -213,6 +221,8 @@ export function installSettingsScreen({ home, goHome, calibrate }) {
     }
     on('autoToggle', 'click', () => flip('auto'));
     on('chordToggle', 'click', () => flip('chordHint'));
+    on('meterToggle', 'click', () => flip('errorMeter'));
+    on('earlyLateToggle', 'click', () => flip('earlyLate'));
     for (const b of elementsOf('.keybtn')) {
         b.addEventListener('click', () => {
             b.blur();

@@ -29,12 +29,16 @@ function defaults() {
         masterVol: 1,
         musicVol: 1,
         retryKey: DEFAULT_RETRY_KEY,
+        visualOffset: 0,
+        errorMeter: false,
+        earlyLate: false,
     };
 }
 
 export const SETTINGS = defaults();
 
-// The audio offset in milliseconds: positive when the sound reaches the ears late.
+// The audio offset in milliseconds: positive when the sound reaches the ears late. The visual
+// offset has the same range: positive when the picture reaches the eyes late.
 export const OFFSET_MIN = -300;
 export const OFFSET_MAX = 300;
 
@@ -88,6 +92,10 @@ function applyStored(rec) {
     if (inRange(rec.masterVol, 0, 1)) SETTINGS.masterVol = round2(rec.masterVol);
     if (inRange(rec.musicVol, 0, 1)) SETTINGS.musicVol = round2(rec.musicVol);
     SETTINGS.retryKey = retryKeyOf(rec.retryKey, SETTINGS.keys);
+    // Likewise the timing aids, which older records lack: they stay at their defaults.
+    if (inRange(rec.visualOffset, OFFSET_MIN, OFFSET_MAX)) SETTINGS.visualOffset = Math.round(rec.visualOffset);
+    if (typeof rec.errorMeter === 'boolean') SETTINGS.errorMeter = rec.errorMeter;
+    if (typeof rec.earlyLate === 'boolean') SETTINGS.earlyLate = rec.earlyLate;
 }
 
 export function loadSettings() {
@@ -102,7 +110,10 @@ export function loadSettings() {
 // A failed write leaves the settings in effect for this page only.
 export function saveSettings() {
     const { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset } = SETTINGS;
-    const { masterVol, musicVol, retryKey } = SETTINGS;
-    const rec = { speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset, masterVol, musicVol, retryKey };
+    const { masterVol, musicVol, retryKey, visualOffset, errorMeter, earlyLate } = SETTINGS;
+    const rec = {
+        ...{ speed, auto, chordHint, hitVol, hitSet, endSet, keys, offset, masterVol, musicVol, retryKey },
+        ...{ visualOffset, errorMeter, earlyLate },
+    };
     storeText(SETTINGS_KEY, JSON.stringify(rec));
 }

@@ -1,6 +1,7 @@
 // The four-lane field, beat and bar lines, and the glow over pressed lanes.
 import { ctx, H, laneW, fieldX, fieldW, judgeY, pxPerSec } from './layout.js';
 import { S, DEFAULT_BEAT } from '../core/state.js';
+import { viewTime } from '../core/view-time.js';
 import { fieldSprite, laneGlowSprites, buildFieldSprite, buildLaneGlowSprites } from './sprites.js';
 
 const BAR_FILL = 'rgba(150,200,255,0.1)';
@@ -15,7 +16,7 @@ function inRun() {
 export function forEachBeatLine(fn) {
     const bb = S.beat || DEFAULT_BEAT;
     const off = S.beatOff || 0;
-    const st = S.songTime;
+    const st = viewTime();
     const first = Math.ceil((st - off) / bb) - 1;
     const last = Math.floor((st - off + (judgeY + 20) / pxPerSec) / bb) + 1;
     const count = Math.min(last - first, judgeY + 20);

@@ -9,6 +9,7 @@ import { drawBackground } from './background.js';
 import { drawField } from './field.js';
 import { drawNotes } from './notes.js';
 import { drawJudgeLine } from './judge-line.js';
+import { drawErrorMeter } from './error-meter.js';
 import { drawFx } from './fx-draw.js';
 import { drawHUD } from './hud.js';
 import { drawCountdown, drawResumeCountdown } from './countdown.js';
@@ -49,6 +50,7 @@ function drawFrame(glass) {
     if (inGame) {
         drawNotes();
         drawJudgeLine(pulse);
+        drawErrorMeter();
         topFade();
     }
     drawFx();

@@ -2,6 +2,7 @@
 import { ctx, W } from './layout.js';
 import { clamp } from './draw-helpers.js';
 import { S } from '../core/state.js';
+import { SETTINGS } from '../core/settings.js';
 import { fxGlow, buildStaticSprites } from './sprites.js';
 import { drawGlowTextScaled, glowFont } from './glow-text.js';
 
@@ -44,10 +45,19 @@ export function drawFx() {
         if (e.type === 'ring') drawRing(e);
         else drawParticle(e);
     }
-    const font = glowFont(Math.round(clamp(W * 0.034, 18, 26)));
+    const px = Math.round(clamp(W * 0.034, 18, 26));
+    const font = glowFont(px);
     for (const p of S.pops) {
         ctx.globalAlpha = popAlpha(p.life);
         drawGlowTextScaled(p.text, W / 2, p.y, popScale(p.life), font, p.color, 18);
+    }
+    // EARLY / LATE under the newest pop only: older pops stand 27 px apart, too close for it.
+    const last = S.pops[S.pops.length - 1];
+    if (SETTINGS.earlyLate && last && last.sub) {
+        const subPx = Math.round(px * 0.5);
+        const scale = popScale(last.life);
+        ctx.globalAlpha = popAlpha(last.life);
+        drawGlowTextScaled(last.sub, W / 2, last.y + px * 0.85 * scale, scale, glowFont(subPx), last.color, 10);
     }
     ctx.globalAlpha = 1;
 }

@@ -3,6 +3,7 @@ import { ctx, H, DPR, laneW, fieldX, judgeY, noteH, pxPerSec } from './layout.js
 import { rr } from './draw-helpers.js';
 import { S } from '../core/state.js';
 import { SETTINGS } from '../core/settings.js';
+import { viewTime } from '../core/view-time.js';
 import { noteSprites, buildNoteSprites } from './sprites.js';
 import { laneTints } from './lane-tints.js';
 
@@ -35,17 +36,17 @@ function fillStretched(grad, x0, y0, sx, sy) {
     ctx.setTransform(DPR, 0, 0, DPR, 0, 0);
 }
 
-export function noteY(t) {
-    return judgeY - (t - S.songTime) * pxPerSec;
+export function noteY(t, vt = viewTime()) {
+    return judgeY - (t - vt) * pxPerSec;
 }
 
 // Vertical extent of a hold body, or null when none of it is to be drawn. One record serves
 // every call; read it before the next.
 const extent = { topY: 0, botY: 0 };
-export function holdExtent(n) {
-    const tailY = noteY(n.end);
+export function holdExtent(n, vt = viewTime()) {
+    const tailY = noteY(n.end, vt);
     if (tailY > judgeY + 12) return null;
-    const botY = n.holding ? judgeY : Math.min(judgeY, noteY(n.t));
+    const botY = n.holding ? judgeY : Math.min(judgeY, noteY(n.t, vt));
     if (botY < -60) return null;
     extent.topY = Math.min(tailY, botY - 2);
     extent.botY = botY;
@@ -126,17 +127,18 @@ export function drawNotes() {
     unitGrads ??= buildUnitGrads();
     const tints = laneTints();
     const notes = S.notes;
+    const vt = viewTime();
 
     for (const n of notes) {
         if (!n.isHold || n.judged) continue;
-        const ext = holdExtent(n);
+        const ext = holdExtent(n, vt);
         if (ext) drawHoldBody(n, ext, tints[n.lane], unitGrads[n.lane]);
     }
 
     const hint = SETTINGS.chordHint;
     for (const n of notes) {
         if (n.judged || n.holding) continue;
-        const y = noteY(n.t);
+        const y = noteY(n.t, vt);
         if (y < -70 || y > H + 70) continue;
         const sp = noteSprites[n.lane];
         if (hint && n.chord >= 2) drawChordHead(n, y, sp, tints[n.lane]);

@@ -47,6 +47,16 @@ async function tapBeats(page, beats, deltas, pointerAtIndex = -1) {
     }
 }
 
+// The hub's settings screen on a clock the test knows.
+async function settingsOnClock() {
+    const page = await h.newPage();
+    await installClock(page);
+    await page.goto(`${h.base}/app/${HUB}/`);
+    await waitForBoot(page);
+    await page.click('#btnSettings');
+    return page;
+}
+
 const result = (page) =>
     page.evaluate(() => ({
         text: document.getElementById('calibResult').textContent,
@@ -54,11 +64,7 @@ const result = (page) =>
     }));
 
 test('calibration: a steady click track, the median and spread of the taps, applied as the offset', async () => {
-    const page = await h.newPage();
-    await installClock(page);
-    await page.goto(`${h.base}/app/${HUB}/`);
-    await waitForBoot(page);
-    await page.click('#btnSettings');
+    const page = await settingsOnClock();
     assert.equal(await page.textContent('#offsetVal'), '+0 ms');
 
     const beats = await openCalibration(page);
@@ -103,5 +109,59 @@ test('calibration: a steady click track, the median and spread of the taps, appl
     assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
     assert.equal(await page.textContent('#offsetVal'), `+${median} ms`);
     assert.equal((await stored(page)).offset, median);
+    assert.deepEqual(page.errors, []);
+});
+
+test('calibration: a wide spread is named and applied only on a second press; stale stamps still count', async () => {
+    const page = await settingsOnClock();
+    const beats = await openCalibration(page);
+    // An event stamped 20 s before it was handled, as a platform clock not yet matched to the
+    // page's can give: it counts, at about the moment it was handled.
+    const ms = await page.evaluate(async (c) => {
+        const at = window.__clock.pageAt(c);
+        await window.__clock.until(at);
+        return at;
+    }, beats[1]);
+    await pressAt(page, 'KeyD', ms - 20000);
+    assert.match(await page.textContent('#calibTaps'), /已敲击 1 次/);
+
+    // With the stale one (its error the moment it was handled), a spread of about ±64 ms or more.
+    await tapBeats(page, beats.slice(1), [0, 80, -80, 60, -60, 90, -90, 10]);
+    const r = await result(page);
+    assert.ok(Number(r.text.match(/±(\d+) ms/)?.[1]) > 60, r.text);
+    assert.match(await page.textContent('#calibWarn'), /波动超过 ±40 ms/);
+    assert.equal(await page.textContent('#calibApply'), '应用');
+    await page.click('#calibApply');
+    assert.deepEqual(await visibleOverlays(page), ['calibScreen'], 'the first press only asks');
+    assert.equal(await page.textContent('#calibApply'), '确认应用');
+    assert.match(await page.textContent('#calibWarn'), /再点一次/);
+    await page.click('#calibApply');
+    assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
+    const median = Number((r.text.match(/([+-]\d+) ms/) || [])[1]);
+    assert.equal((await stored(page)).offset, median);
+    assert.deepEqual(page.errors, []);
+});
+
+test('calibration: the visual step times taps against the flash on the page clock and sets the visual offset', async () => {
+    const page = await settingsOnClock();
+    await openCalibration(page);
+    const before = await stored(page);
+    await page.click('#calibStepVisual');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('calibLane')).display), 'block');
+    const beats = await page.evaluate(() => window.VELOXAT.calibBeats());
+    assert.equal(beats.length, 16);
+    for (const [i, d] of [28, 31, 35, 30, 26, 33, 30, 29].entries()) {
+        const at = beats[i + 1] * 1000 + d;
+        await page.evaluate((ms) => window.__clock.until(ms + 12), at);
+        await pressAt(page, KEYS[i % 4], at);
+    }
+    const r = await result(page);
+    assert.match(r.text, /中位偏差 \+30 ms（画面偏晚）/);
+    await page.click('#calibApply');
+    assert.deepEqual(await visibleOverlays(page), ['settingsScreen']);
+    assert.equal(await page.textContent('#visualOffsetVal'), '+30 ms');
+    const after = await stored(page);
+    assert.equal(after.visualOffset, 30);
+    assert.equal(after.offset, before?.offset ?? 0, 'the audio offset is left alone');
     assert.deepEqual(page.errors, []);
 });

@@ -24,6 +24,8 @@ const stored = (page) => page.evaluate((k) => JSON.parse(localStorage.getItem(k)
 // Presses the slider's thumb and moves the pointer past one end, or to a value; `release` lets
 // go after.
 async function dragSlider(page, id, toEnd, release = true) {
+    // The card scrolls: a slider below its fold is brought into view first.
+    await page.locator(`#${id}`).scrollIntoViewIfNeeded();
     const box = await page.locator(`#${id}`).boundingBox();
     const value = await page.$eval(`#${id}`, (e) => Number(e.value));
     const { min, max } = await page.$eval(`#${id}`, (e) => ({ min: +e.min, max: +e.max }));
@@ -66,6 +68,7 @@ test('settings survive a reload and reach a pack page', async () => {
     await page.click('.hpick[data-e="none"]');
     await page.click('#autoToggle');
     await page.click('#chordToggle');
+    await page.click('#meterToggle');
     assert.deepEqual(await stored(page), {
         speed: 4,
         auto: true,
@@ -78,6 +81,9 @@ test('settings survive a reload and reach a pack page', async () => {
         masterVol: 1,
         musicVol: 1,
         retryKey: 'Backquote',
+        visualOffset: 0,
+        errorMeter: true,
+        earlyLate: false,
     });
     await page.click('#setBack');
     assert.equal(await state(page, 'mode'), 'home');
@@ -92,6 +98,8 @@ test('settings survive a reload and reach a pack page', async () => {
         end: document.querySelector('.hpick[data-e].on').dataset.e,
         auto: document.getElementById('autoToggle').getAttribute('aria-pressed'),
         chord: document.getElementById('chordToggle').classList.contains('on'),
+        meter: document.getElementById('meterToggle').getAttribute('aria-pressed'),
+        earlyLate: document.getElementById('earlyLateToggle').getAttribute('aria-pressed'),
         speedRange: document.getElementById('speedRange').value,
     }));
     assert.deepEqual(shown, {
@@ -101,6 +109,8 @@ test('settings survive a reload and reach a pack page', async () => {
         end: 'none',
         auto: 'true',
         chord: true,
+        meter: 'true',
+        earlyLate: 'false',
         speedRange: '4',
     });
 
@@ -134,7 +144,16 @@ test('a settings record stored before the volumes and the retry key loads unchan
     assert.equal(await retryLabel(page), '`');
     // The first change keeps every field it had and adds the new ones at their defaults.
     await page.click('#autoToggle');
-    assert.deepEqual(await stored(page), { ...today, auto: false, masterVol: 1, musicVol: 1, retryKey: 'Backquote' });
+    assert.deepEqual(await stored(page), {
+        ...today,
+        auto: false,
+        masterVol: 1,
+        musicVol: 1,
+        retryKey: 'Backquote',
+        visualOffset: 0,
+        errorMeter: false,
+        earlyLate: false,
+    });
     assert.deepEqual(page.errors, []);
     await page.context().close();
 });

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { tapError, summarize, offsetFrom } from '../../engine/core/calibration.js';
+import { tapError, summarize, offsetFrom, tapTime } from '../../engine/core/calibration.js';
 
 test('a tap is measured from its nearest beat; one more than half a beat from all is dropped', () => {
     const beats = [10, 10.5, 11, 11.5];
@@ -27,4 +27,17 @@ test('the summary: median of an odd and an even count, spread as the standard de
 
 test('the median becomes the offset inside -300 … +300 ms', () => {
     assert.deepEqual([offsetFrom(51), offsetFrom(-420), offsetFrom(301)], [51, -300, 300]);
+});
+
+test('a tap keeps its stamp unless the stamp is from the future or more than 0.1 s old', () => {
+    const now = 50;
+    for (const [at, want] of [
+        [49.95, 49.95],
+        [49.9, 49.9],
+        [49.85, 49.9],
+        [30, 49.9],
+        [50.2, 50],
+    ]) {
+        assert.ok(Math.abs(tapTime(at, now) - want) < 1e-9, `stamp ${at}: ${tapTime(at, now)}`);
+    }
 });

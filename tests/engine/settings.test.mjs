@@ -20,6 +20,9 @@ const DEFAULTS = {
     masterVol: 1,
     musicVol: 1,
     retryKey: 'Backquote',
+    visualOffset: 0,
+    errorMeter: false,
+    earlyLate: false,
 };
 
 function loadFrom(text) {
@@ -91,6 +94,12 @@ const CASES = [
         '{"retryKey":"KeyD","keys":["KeyD","Backquote","KeyJ","KeyK"]}',
         { keys: ['KeyD', 'Backquote', 'KeyJ', 'KeyK'], retryKey: '' },
     ],
+    ['visual offset beside the audio one', '{"offset":20,"visualOffset":-35}', { offset: 20, visualOffset: -35 }],
+    ['visual offset rounded', '{"visualOffset":7.5}', { visualOffset: 8 }],
+    ['visual offset out of range', '{"visualOffset":-301}', {}],
+    ['visual offset as text', '{"visualOffset":"20"}', {}],
+    ['meter and early/late on', '{"errorMeter":true,"earlyLate":true}', { errorMeter: true, earlyLate: true }],
+    ['meter and early/late only as booleans', '{"errorMeter":1,"earlyLate":"true"}', {}],
     [
         'bad fields fall back alone',
         '{"speed":9,"hitVol":0.3,"hitSet":"ice","keys":["KeyA"],"chordHint":true,"offset":-400}',
@@ -137,6 +146,8 @@ test('saveSettings writes the whole record in field order and it loads back', ()
     loadFrom('{"keys":["KeyA","KeyS","KeyL","Semicolon"],"hitSet":"milthm","speed":1.5}');
     SETTINGS.auto = true;
     SETTINGS.offset = -42;
+    SETTINGS.visualOffset = 17;
+    SETTINGS.errorMeter = true;
     saveSettings();
     const text = localStorage.getItem(SETTINGS_KEY);
     assert.deepEqual(Object.keys(JSON.parse(text)), [
@@ -151,6 +162,9 @@ test('saveSettings writes the whole record in field order and it loads back', ()
         'masterVol',
         'musicVol',
         'retryKey',
+        'visualOffset',
+        'errorMeter',
+        'earlyLate',
     ]);
     const saved = { ...SETTINGS, keys: [...SETTINGS.keys] };
     assert.deepEqual(loadFrom(text), saved);
