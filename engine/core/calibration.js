@@ -32,10 +32,10 @@ export function summarize(errorsMs) {
 }
 
 // The most a tap's event stamp is believed to precede its handling, in seconds. A busy page
-// handles a key tens of ms late, and the stamp keeps the tap's true time; but an event can
-// also carry a stamp from long before (seconds, from a platform clock not yet matched to the
-// page's), which would put every tap before the first beat.
-export const TAP_STAMP_MAX_AGE = 0.1;
+// handles a key tens of ms late, on a starved machine well over 100 ms, and the stamp keeps the
+// tap's true time; but an event can also carry a stamp from long before (seconds, from a
+// platform clock not yet matched to the page's), which would put every tap before the first beat.
+export const TAP_STAMP_MAX_AGE = 0.5;
 
 // A tap's time on a clock: its stamp's, kept between the oldest believable moment and now.
 export const tapTime = (at, now) => Math.min(now, Math.max(now - TAP_STAMP_MAX_AGE, at));

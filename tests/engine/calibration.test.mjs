@@ -29,13 +29,14 @@ test('the median becomes the offset inside -300 … +300 ms', () => {
     assert.deepEqual([offsetFrom(51), offsetFrom(-420), offsetFrom(301)], [51, -300, 300]);
 });
 
-test('a tap keeps its stamp unless the stamp is from the future or more than 0.1 s old', () => {
+test('a tap keeps its stamp unless the stamp is from the future or more than 0.5 s old', () => {
     const now = 50;
     for (const [at, want] of [
         [49.95, 49.95],
-        [49.9, 49.9],
-        [49.85, 49.9],
-        [30, 49.9],
+        [49.8, 49.8],
+        [49.5, 49.5],
+        [49.45, 49.5],
+        [30, 49.5],
         [50.2, 50],
     ]) {
         assert.ok(Math.abs(tapTime(at, now) - want) < 1e-9, `stamp ${at}: ${tapTime(at, now)}`);
