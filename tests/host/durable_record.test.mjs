@@ -20,6 +20,7 @@ import {
     waitForPaint,
     geometry,
     grabBox,
+    recordBox,
     clickAt,
     closeWindow,
     processTree,
@@ -170,11 +171,21 @@ test(
             process.kill(await browserOf(first.child.pid), 'SIGKILL');
             await first.exited;
 
-            // The next start puts the record back; a clean close then writes local storage to disk.
+            // The next start puts the record back and starts the page again on it: the window
+            // stays dark throughout (recorded from before it opens, where it opens).
+            const recording = recordBox(display, { x: 320, y: 180, width: 1280, height: 720 }, 8, 30);
+            await sleep(500);
             const second = startProgram(cleanup, hostBinary, { env: hostEnv(display, home) });
             const again = await windowOf(display, second);
             await waitForPaint(display, again);
-            await sleep(3000);
+            const frames = await recording;
+            assert.ok(frames.length > 120, `frames recorded: ${frames.length}`);
+            assert.deepEqual(
+                frames.filter((f) => f.mean > 64),
+                [],
+                'no light frame while the record is put back',
+            );
+            // A clean close writes local storage to disk.
             await closeWindow(display, again);
             await second.exited;
 
