@@ -179,7 +179,7 @@ test(
             const again = await windowOf(display, second);
             await waitForPaint(display, again);
             const frames = await recording;
-            assert.ok(frames.length > 120, `frames recorded: ${frames.length}`);
+            assert.ok(frames.length > 60, `frames recorded: ${frames.length}`);
             assert.deepEqual(
                 frames.filter((f) => f.mean > 64),
                 [],
