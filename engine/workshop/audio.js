@@ -1,20 +1,21 @@
 // Music for the editor: bytes decoded with the page's audio context into the record.
 import { byId } from '../core/dom.js';
-import { ensureAudio, decodeAudio } from '../audio/context.js';
+import { ensureAudio } from '../audio/context.js';
 import { copyInTasks } from '../core/base64.js';
 import { WS } from './state.js';
 import { wsHint, wsMusicText } from './controls.js';
 import { wsPeaks } from './draw.js';
 import { wsChanged } from './refresh.js';
+import { decodeMusic } from './decode.js';
 import { AUDIO_MAX_BYTES, audioTooLarge } from './limits.js';
 
-// No context is a failure. Decoding consumes the bytes it is given, so the copy kept for
-// embedding is taken first.
+// No context is a failure. Decoding may consume the bytes it is given, so the copy kept for
+// embedding is taken first. A refusal for length rejects with its hint.
 export async function wsDecode(bytes) {
     const copy = (await copyInTasks(new Uint8Array(bytes))).buffer;
     const ctx = ensureAudio();
     if (!ctx) throw new Error('no audio context');
-    return { buf: await decodeAudio(ctx, bytes), copy };
+    return { buf: await decodeMusic(ctx, bytes), copy };
 }
 
 // Results apply whenever they arrive: the last decode to finish wins.
@@ -42,7 +43,7 @@ export function wsLoadAudio(file) {
                     wsChanged();
                     wsHint('音乐已导入，可以开始摆音符了');
                 },
-                () => wsHint('音频解码失败，换个 mp3 / ogg / wav 试试'),
+                (e) => wsHint(e?.hint || '音频解码失败，换个 mp3 / ogg / wav 试试'),
             ),
         // A file that cannot be read leaves the editor as it was.
         () => {},

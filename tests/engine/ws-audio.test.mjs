@@ -28,6 +28,11 @@ const file = (name, bytes, type = '') => ({
     arrayBuffer: () => Promise.resolve(new Uint8Array(bytes).buffer),
 });
 const hint = () => els.get('wsHint').textContent;
+// Reading, copying and asking the music's length each take a task before decoding starts.
+const decodesAsked = async (n) => {
+    for (let i = 0; i < 20 && pending.length < n; i++) await tick();
+    assert.equal(pending.length, n);
+};
 
 test('the last decode to finish wins; the kept bytes survive decoding; notes and position stay', async () => {
     wsClearAll();
@@ -35,8 +40,7 @@ test('the last decode to finish wins; the kept bytes survive decoding; notes and
     WS.t = 3;
     wsLoadAudio(file('a.ogg', [1, 2, 3], 'audio/ogg'));
     wsLoadAudio(file('b.wav', [4, 5]));
-    await tick();
-    assert.equal(pending.length, 2);
+    await decodesAsked(2);
     pending[1].ok(20);
     await tick();
     assert.equal(WS.name, 'b.wav');
@@ -51,7 +55,7 @@ test('the last decode to finish wins; the kept bytes survive decoding; notes and
     assert.deepEqual([WS.notes.length, WS.t], [1, 3]);
 
     wsLoadAudio(file('broken.mp3', [9]));
-    await tick();
+    await decodesAsked(3);
     pending[2].fail();
     await tick();
     assert.equal(hint(), '音频解码失败，换个 mp3 / ogg / wav 试试');

@@ -1,0 +1,142 @@
+// Music decoded into an audio buffer without holding the page.
+// The context's own decoder hands its result over in one task that grows with the music's
+// length (about 220 ms for 12 minutes of stereo), so WAV samples are read here a stretch per
+// task, and MP3 frames go one by one through the platform's asynchronous audio decoder; both
+// fill a buffer at the file's own rate a piece at a time. Other formats go to the context's
+// decoder only when short enough, as their length read beforehand from a media element says.
+import { nextTask } from '../core/tasks.js';
+import { decodeAudio } from '../audio/context.js';
+import { wavLayout, wavSamples } from './wav.js';
+import { mp3Frames } from './mp3.js';
+import { MUSIC_MAX_SEC, OTHER_MAX_SEC, musicTooLong, otherTooLong } from './limits.js';
+
+// Work a task does before the page may draw again.
+const TASK_MS = 8;
+const WAV_SLICE = 32768;
+// Frames handed to the decoder ahead of its output.
+const QUEUE = 64;
+const METADATA_MS = 10000;
+
+// A refusal carries the hint that names its reason; any other failure is a decoding failure.
+function refusal(hint) {
+    return Object.assign(new Error(hint), { hint });
+}
+
+function checkLength(seconds) {
+    if (seconds > MUSIC_MAX_SEC) throw refusal(musicTooLong(seconds));
+}
+
+const timeLeft = (end) => performance.now() < end;
+
+async function decodeWav(ctx, bytes, wav) {
+    checkLength(wav.frames / wav.rate);
+    const buf = ctx.createBuffer(wav.channels, wav.frames, wav.rate);
+    const slice = new Float32Array(WAV_SLICE);
+    for (let from = 0; from < wav.frames; await nextTask()) {
+        for (const end = performance.now() + TASK_MS; from < wav.frames && timeLeft(end);) {
+            const part = slice.subarray(0, Math.min(WAV_SLICE, wav.frames - from));
+            for (let ch = 0; ch < wav.channels; ch++) {
+                wavSamples(bytes, wav, ch, from, part);
+                buf.copyToChannel(part, ch, from);
+            }
+            from += part.length;
+        }
+    }
+    return buf;
+}
+
+// Decoded sound goes into the buffer from the music's first sample (`skip` frames in) to its
+// end; the decoder runs off the page's thread and hands each frame over in a task of its own.
+async function decodeMp3(ctx, bytes, mp3) {
+    checkLength(mp3.length / mp3.rate);
+    const buf = ctx.createBuffer(mp3.channels, mp3.length, mp3.rate);
+    let at = -mp3.skip;
+    let failed = null;
+    let plane = new Float32Array(mp3.samples);
+    const take = (data) => {
+        const n = data.numberOfFrames;
+        if (data.sampleRate !== mp3.rate || data.numberOfChannels !== mp3.channels) throw new Error('format changed');
+        if (plane.length < n) plane = new Float32Array(n);
+        const from = Math.max(0, -at);
+        const to = Math.min(n, buf.length - at);
+        for (let ch = 0; ch < mp3.channels && to > from; ch++) {
+            data.copyTo(plane, { planeIndex: ch, format: 'f32-planar' });
+            buf.copyToChannel(plane.subarray(from, to), ch, at + from);
+        }
+        at += n;
+    };
+    const decoder = new AudioDecoder({
+        output: (data) => {
+            try {
+                if (!failed) take(data);
+            } catch (e) {
+                failed = e;
+            } finally {
+                data.close();
+            }
+        },
+        error: (e) => {
+            failed = failed || e;
+        },
+    });
+    try {
+        decoder.configure({ codec: 'mp3', sampleRate: mp3.rate, numberOfChannels: mp3.channels });
+        const { offsets, sizes } = mp3;
+        for (let i = 0; i < offsets.length && !failed; await nextTask()) {
+            for (
+                const end = performance.now() + TASK_MS;
+                i < offsets.length && decoder.decodeQueueSize < QUEUE && timeLeft(end);
+                i++
+            ) {
+                const data = bytes.subarray(offsets[i], offsets[i] + sizes[i]);
+                const timestamp = Math.round((i * mp3.samples * 1e6) / mp3.rate);
+                decoder.decode(new EncodedAudioChunk({ type: 'key', timestamp, data }));
+            }
+        }
+        if (!failed) await decoder.flush();
+    } finally {
+        if (decoder.state !== 'closed') decoder.close();
+    }
+    if (failed) throw failed;
+    return buf;
+}
+
+// The music's length in seconds as a media element reads it, NaN where it cannot.
+function mediaSeconds(bytes) {
+    return new Promise((resolve) => {
+        const url = URL.createObjectURL(new Blob([bytes]));
+        const media = new Audio();
+        const done = (seconds) => {
+            clearTimeout(timer);
+            media.onloadedmetadata = media.onerror = null;
+            media.removeAttribute('src');
+            media.load();
+            URL.revokeObjectURL(url);
+            resolve(seconds);
+        };
+        const timer = setTimeout(() => done(NaN), METADATA_MS);
+        media.onloadedmetadata = () => done(media.duration);
+        media.onerror = () => done(NaN);
+        media.preload = 'metadata';
+        media.src = url;
+    });
+}
+
+async function decodeOther(ctx, bytes) {
+    const seconds = await mediaSeconds(bytes);
+    if (Number.isNaN(seconds)) throw new Error('not music');
+    if (!(seconds <= OTHER_MAX_SEC)) throw refusal(otherTooLong());
+    return decodeAudio(ctx, bytes);
+}
+
+// The decoded music of the file's bytes (an ArrayBuffer, which the context's decoder may
+// consume). Rejects with an error whose `hint` names a stated limit, or with a plain error
+// when the bytes are not music.
+export function decodeMusic(ctx, bytes) {
+    const view = new Uint8Array(bytes);
+    const wav = wavLayout(view);
+    if (wav && wav.frames > 0) return decodeWav(ctx, view, wav);
+    const mp3 = typeof AudioDecoder === 'function' ? mp3Frames(view) : null;
+    if (mp3 && mp3.length > 0) return decodeMp3(ctx, view, mp3);
+    return decodeOther(ctx, bytes);
+}
