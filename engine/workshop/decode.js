@@ -47,7 +47,7 @@ async function decodeWav(ctx, bytes, wav) {
 
 // Decoded sound goes into the buffer from the music's first sample (`skip` frames in) to its
 // end; the decoder runs off the page's thread and hands each frame over in a task of its own.
-async function decodeMp3(ctx, bytes, mp3) {
+async function decodeMp3(ctx, bytes, mp3, config) {
     checkLength(mp3.length / mp3.rate);
     const buf = ctx.createBuffer(mp3.channels, mp3.length, mp3.rate);
     let at = -mp3.skip;
@@ -80,7 +80,7 @@ async function decodeMp3(ctx, bytes, mp3) {
         },
     });
     try {
-        decoder.configure({ codec: 'mp3', sampleRate: mp3.rate, numberOfChannels: mp3.channels });
+        decoder.configure(config);
         const { offsets, sizes } = mp3;
         for (let i = 0; i < offsets.length && !failed; await nextTask()) {
             for (
@@ -129,14 +129,26 @@ async function decodeOther(ctx, bytes) {
     return decodeAudio(ctx, bytes);
 }
 
+// Whether the platform's audio decoder takes a stream: an engine without one, or without the
+// codec, leaves the music to the context's decoder and its limit.
+async function decodable(config) {
+    if (typeof AudioDecoder !== 'function') return false;
+    try {
+        return (await AudioDecoder.isConfigSupported(config)).supported === true;
+    } catch {
+        return false;
+    }
+}
+
 // The decoded music of the file's bytes (an ArrayBuffer, which the context's decoder may
 // consume). Rejects with an error whose `hint` names a stated limit, or with a plain error
 // when the bytes are not music.
-export function decodeMusic(ctx, bytes) {
+export async function decodeMusic(ctx, bytes) {
     const view = new Uint8Array(bytes);
     const wav = wavLayout(view);
     if (wav && wav.frames > 0) return decodeWav(ctx, view, wav);
-    const mp3 = typeof AudioDecoder === 'function' ? mp3Frames(view) : null;
-    if (mp3 && mp3.length > 0) return decodeMp3(ctx, view, mp3);
+    const mp3 = mp3Frames(view);
+    const config = mp3 && { codec: 'mp3', sampleRate: mp3.rate, numberOfChannels: mp3.channels };
+    if (mp3 && mp3.length > 0 && (await decodable(config))) return decodeMp3(ctx, view, mp3, config);
     return decodeOther(ctx, bytes);
 }
