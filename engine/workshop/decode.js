@@ -1,21 +1,22 @@
 // Music decoded into an audio buffer without holding the page.
 // The context's own decoder hands its result over in one task that grows with the music's
 // length (about 220 ms for 12 minutes of stereo), so WAV samples are read here a stretch per
-// task, and MP3 frames go one by one through the platform's asynchronous audio decoder; both
-// fill a buffer at the file's own rate a piece at a time. Other formats go to the context's
-// decoder only when short enough, as their length read beforehand from a media element says.
-import { nextTask } from '../core/tasks.js';
+// task, and MP3 frames and Ogg Vorbis and Opus packets go one by one through the platform's
+// asynchronous audio decoder; both fill a buffer at the file's own rate a piece at a time.
+// Other formats go to the context's decoder only when short enough, as their length read
+// beforehand from a media element says.
+import { taskShare } from '../core/tasks.js';
 import { decodeAudio } from '../audio/context.js';
 import { wavLayout, wavSamples } from './wav.js';
 import { mp3Frames } from './mp3.js';
+import { oggPackets } from './ogg.js';
 import { MUSIC_MAX_SEC, OTHER_MAX_SEC, musicTooLong, otherTooLong } from './limits.js';
 
-// Work a task does before the page may draw again.
-const TASK_MS = 8;
 const WAV_SLICE = 32768;
 // Frames handed to the decoder ahead of its output.
 const QUEUE = 64;
 const METADATA_MS = 10000;
+const STAMP_US = 1000;
 
 // A refusal carries the hint that names its reason; any other failure is a decoding failure.
 function refusal(hint) {
@@ -26,40 +27,39 @@ function checkLength(seconds) {
     if (seconds > MUSIC_MAX_SEC) throw refusal(musicTooLong(seconds));
 }
 
-const timeLeft = (end) => performance.now() < end;
-
 async function decodeWav(ctx, bytes, wav) {
     checkLength(wav.frames / wav.rate);
     const buf = ctx.createBuffer(wav.channels, wav.frames, wav.rate);
     const slice = new Float32Array(WAV_SLICE);
-    for (let from = 0; from < wav.frames; await nextTask()) {
-        for (const end = performance.now() + TASK_MS; from < wav.frames && timeLeft(end);) {
-            const part = slice.subarray(0, Math.min(WAV_SLICE, wav.frames - from));
-            for (let ch = 0; ch < wav.channels; ch++) {
-                wavSamples(bytes, wav, ch, from, part);
-                buf.copyToChannel(part, ch, from);
-            }
-            from += part.length;
+    const share = taskShare();
+    for (let from = 0; from < wav.frames; from += slice.length) {
+        if (share.spent()) await share.next();
+        const part = slice.subarray(0, Math.min(WAV_SLICE, wav.frames - from));
+        for (let ch = 0; ch < wav.channels; ch++) {
+            wavSamples(bytes, wav, ch, from, part);
+            buf.copyToChannel(part, ch, from);
         }
     }
     return buf;
 }
 
-// Decoded sound goes into the buffer from the music's first sample (`skip` frames in) to its
-// end; the decoder runs off the page's thread and hands each frame over in a task of its own.
-async function decodeMp3(ctx, bytes, mp3, config) {
-    checkLength(mp3.length / mp3.rate);
-    const buf = ctx.createBuffer(mp3.channels, mp3.length, mp3.rate);
-    let at = -mp3.skip;
+// A stream's chunks (MP3 frames, Ogg packets) through the platform's decoder, which runs off the
+// page's thread and hands what it decodes over a little at a time; the sound goes into the
+// buffer from the music's first sample (`skip` frames in) to its end.
+async function decodeStream(ctx, stream) {
+    checkLength(stream.length / stream.rate);
+    const buf = ctx.createBuffer(stream.channels, stream.length, stream.rate);
+    let at = -stream.skip;
     let failed = null;
-    let plane = new Float32Array(mp3.samples);
+    let plane = new Float32Array(0);
     const take = (data) => {
         const n = data.numberOfFrames;
-        if (data.sampleRate !== mp3.rate || data.numberOfChannels !== mp3.channels) throw new Error('format changed');
+        if (data.sampleRate !== stream.rate || data.numberOfChannels !== stream.channels)
+            throw new Error('format changed');
         if (plane.length < n) plane = new Float32Array(n);
         const from = Math.max(0, -at);
         const to = Math.min(n, buf.length - at);
-        for (let ch = 0; ch < mp3.channels && to > from; ch++) {
+        for (let ch = 0; ch < stream.channels && to > from; ch++) {
             data.copyTo(plane, { planeIndex: ch, format: 'f32-planar' });
             buf.copyToChannel(plane.subarray(from, to), ch, at + from);
         }
@@ -80,18 +80,14 @@ async function decodeMp3(ctx, bytes, mp3, config) {
         },
     });
     try {
-        decoder.configure(config);
-        const { offsets, sizes } = mp3;
-        for (let i = 0; i < offsets.length && !failed; await nextTask()) {
-            for (
-                const end = performance.now() + TASK_MS;
-                i < offsets.length && decoder.decodeQueueSize < QUEUE && timeLeft(end);
-                i++
-            ) {
-                const data = bytes.subarray(offsets[i], offsets[i] + sizes[i]);
-                const timestamp = Math.round((i * mp3.samples * 1e6) / mp3.rate);
-                decoder.decode(new EncodedAudioChunk({ type: 'key', timestamp, data }));
-            }
+        decoder.configure(stream.config);
+        const share = taskShare();
+        for (let i = 0; i < stream.count && !failed; i++) {
+            // The decoder is kept a few chunks ahead of its output.
+            while (share.spent() || decoder.decodeQueueSize >= QUEUE) await share.next();
+            if (failed) break;
+            // Times only need to rise: the sound is placed by its order.
+            decoder.decode(new EncodedAudioChunk({ type: 'key', timestamp: i * STAMP_US, data: stream.chunk(i) }));
         }
         if (!failed) await decoder.flush();
     } finally {
@@ -147,8 +143,7 @@ export async function decodeMusic(ctx, bytes) {
     const view = new Uint8Array(bytes);
     const wav = wavLayout(view);
     if (wav && wav.frames > 0) return decodeWav(ctx, view, wav);
-    const mp3 = mp3Frames(view);
-    const config = mp3 && { codec: 'mp3', sampleRate: mp3.rate, numberOfChannels: mp3.channels };
-    if (mp3 && mp3.length > 0 && (await decodable(config))) return decodeMp3(ctx, view, mp3, config);
+    const stream = (await mp3Frames(view)) || (await oggPackets(view));
+    if (stream && stream.length > 0 && (await decodable(stream.config))) return decodeStream(ctx, stream);
     return decodeOther(ctx, bytes);
 }

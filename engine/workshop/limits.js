@@ -9,9 +9,9 @@ export const AUDIO_MAX_BYTES = AUDIO_MAX_MB * MB;
 // any song a chart is made for.
 export const MUSIC_MAX_MIN = 20;
 export const MUSIC_MAX_SEC = MUSIC_MAX_MIN * 60;
-// Formats the page does not read itself go to the browser's decoder, which hands its result
-// over in one task of about 3.6 ms a million samples on a fast machine: a minute of stereo at
-// 48 kHz stays within a third of the 100 ms allowed, with room for a slow, busy machine.
+// Formats the page does not read itself (FLAC, AAC, WebM…) go to the browser's decoder, which
+// hands its result over in one task of about 3.6 ms a million samples on a fast machine: a
+// minute of stereo at 48 kHz takes about 21 ms there, room for a machine four times slower.
 export const OTHER_MAX_SEC = 60;
 // Chart files: the largest music embedded (Base64 makes it a third larger) and its notes.
 export const CHART_MAX_MB = 96;
@@ -25,7 +25,7 @@ export const CHART_TEXT_MAX = CHART_TEXT_MAX_MB * MB;
 
 export const audioTooLarge = () => `音乐文件超过 ${AUDIO_MAX_MB} MB，无法导入`;
 export const musicTooLong = (sec) => `音乐长 ${(sec / 60).toFixed(1)} 分钟，超过上限 ${MUSIC_MAX_MIN} 分钟，无法导入`;
-export const otherTooLong = () => `音乐不是 mp3 或 wav 时最长 ${OTHER_MAX_SEC} 秒，请转成 mp3 或 wav 再导入`;
+export const otherTooLong = () => `音乐不是 mp3、ogg 或 wav 时最长 ${OTHER_MAX_SEC} 秒，请转成 mp3、ogg 或 wav 再导入`;
 export const chartTooLarge = () => `谱面文件超过 ${CHART_MAX_MB} MB，无法导入`;
 export const chartTextTooLarge = () => `谱面数据（不含音乐）超过 ${CHART_TEXT_MAX_MB} MB，无法导入`;
 export const tooManyNotes = (count) => `谱面有 ${count} 个音符，超过上限 ${NOTES_MAX}，无法导入`;

@@ -1,6 +1,7 @@
 // MP3 files cut into their frames, with the encoder delay and padding a LAME tag states.
 // A decoder is fed one frame at a time; the delay and padding are dropped so that the music
 // starts at its first real sample, as the browser's own decoder gives it.
+import { taskShare } from '../core/tasks.js';
 
 // Kilobits a second by bitrate index: MPEG-1 Layer III, then MPEG-2 and 2.5 Layer III.
 const KBPS_1 = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320];
@@ -88,11 +89,12 @@ function lameTag(bytes, at, h) {
     };
 }
 
-// The frames of an MP3 file, or null when the bytes are not one: { rate, channels, samples (a
-// frame's), offsets and sizes of the frames to decode, skip (decoded frames of sound before the
-// music's first sample), length (frames of sound in the music) }. Stray bytes between frames
-// and a trailing tag are stepped over.
-export function mp3Frames(bytes) {
+// The frames of an MP3 file as a stream for the platform's decoder, or null when the bytes are
+// not one; walked a stretch per task. Stray bytes between frames and a trailing tag are stepped
+// over. The stream: { config (for the decoder), rate, channels, count and chunk(i) (the
+// frames), skip (decoded frames of sound before the music's first sample), length (frames of
+// sound in the music) }.
+export async function mp3Frames(bytes) {
     const magic = String.fromCharCode(...bytes.subarray(0, 4));
     if (OTHER_MAGIC.includes(magic) || String.fromCharCode(...bytes.subarray(4, 8)) === 'ftyp') return null;
     const start = id3Length(bytes);
@@ -102,6 +104,7 @@ export function mp3Frames(bytes) {
     const tag = lameTag(bytes, first, h);
     const offsets = [];
     const sizes = [];
+    const share = taskShare();
     for (let at = tag.tag ? first + h.size : first; at >= 0 && at < bytes.length;) {
         const f = frameAt(bytes, at, h, false);
         if (!f) {
@@ -111,11 +114,20 @@ export function mp3Frames(bytes) {
         offsets.push(at);
         sizes.push(Math.min(f.size, bytes.length - at));
         at += f.size;
+        if (share.spent()) await share.next();
     }
     if (!offsets.length) return null;
     const total = offsets.length * h.samples;
     // Without a LAME tag the browser's decoder drops nothing, its own delay included.
     const skip = tag.lame ? tag.delay + DECODER_DELAY : 0;
     const length = tag.lame ? Math.max(0, total - skip - Math.max(0, tag.padding - DECODER_DELAY)) : total;
-    return { rate: h.rate, channels: h.channels, samples: h.samples, offsets, sizes, skip, length };
+    return {
+        config: { codec: 'mp3', sampleRate: h.rate, numberOfChannels: h.channels },
+        rate: h.rate,
+        channels: h.channels,
+        count: offsets.length,
+        chunk: (i) => bytes.subarray(offsets[i], offsets[i] + sizes[i]),
+        skip,
+        length,
+    };
 }

@@ -1,7 +1,7 @@
-// Music in the workshop's real page: long WAV and MP3 files, chosen in the picker or embedded in
-// a chart file, go in without the page stalling 100 ms between frames; music over the stated
-// lengths is refused with its hint; and music the page decodes itself starts, plays and ends
-// where the browser's own decoder puts it.
+// Music in the workshop's real page: long WAV, MP3 and Ogg files, chosen in the picker or
+// embedded in a chart file, go in without the page stalling 100 ms between frames; music over
+// the stated lengths is refused with its hint; and music the page decodes itself starts, plays
+// and ends where the browser's own decoder puts it.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -73,7 +73,8 @@ test(
         );
         const mp3 = longMp3('long.mp3', 19);
         const tooLong = longMp3('too-long.mp3', 25);
-        const ogg = ffmpeg(clickWav('minute.wav', 61), 'minute.ogg', ['-c:a', 'libvorbis']);
+        const ogg = ffmpeg(at('long.wav'), 'long.ogg', ['-c:a', 'libvorbis', '-q:a', '0']);
+        const flac = ffmpeg(clickWav('minute.wav', 61), 'minute.flac', ['-c:a', 'flac']);
         const imported = '音乐已导入，可以开始摆音符了';
         const refused = `音乐长 ${(tooLong.seconds / 60).toFixed(1)} 分钟，超过上限 20 分钟，无法导入`;
         const cases = [
@@ -81,7 +82,8 @@ test(
             ['#wsAudioBtn', at('long.wav'), imported, wavSeconds],
             ['#wsAudioBtn', mp3.path, imported, mp3.seconds],
             ['#wsAudioBtn', tooLong.path, refused, mp3.seconds],
-            ['#wsAudioBtn', ogg, '音乐不是 mp3 或 wav 时最长 60 秒，请转成 mp3 或 wav 再导入', mp3.seconds],
+            ['#wsAudioBtn', ogg, imported, wavSeconds],
+            ['#wsAudioBtn', flac, '音乐不是 mp3、ogg 或 wav 时最长 60 秒，请转成 mp3、ogg 或 wav 再导入', wavSeconds],
             ['#wsImportBtn', chartWith('long.vxchart', at('long.wav')), '谱面与音乐已一起导入（1 音符）', wavSeconds],
             ['#wsImportBtn', chartWith('too-long.vxchart', tooLong.path), '谱面已导入，但内嵌' + refused, wavSeconds],
         ];
@@ -133,6 +135,10 @@ test(
             mp3('click-48k.mp3', ['-ar', '48000', '-ac', '2', '-b:a', '192k']),
             // No LAME tag: the browser drops nothing, the decoder's own delay included.
             mp3('click-no-tag.mp3', ['-ac', '2', '-b:a', '128k', '-write_xing', '0']),
+            ffmpeg(src, 'click.ogg', ['-c:a', 'libvorbis']),
+            ffmpeg(src, 'click-48k.ogg', ['-ar', '48000', '-ac', '2', '-c:a', 'libvorbis']),
+            // Opus decodes at 48 kHz and states the frames to drop before the music.
+            ffmpeg(src, 'click.opus', ['-ac', '2', '-c:a', 'libopus']),
         ];
         const page = await openWorkshop(h);
         for (const file of files) {

@@ -42,6 +42,7 @@ export const TIERS = {
     'workshop/trial.js': 1,
     'workshop/wav.js': 1,
     'workshop/mp3.js': 1,
+    'workshop/ogg.js': 1,
     // Engines: sound, drawing, the screen switcher.
     'core/screens.js': 2,
     'core/effects.js': 2,
