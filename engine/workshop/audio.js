@@ -1,4 +1,4 @@
-// Music for the editor: bytes decoded with the page's audio context into the record.
+// Music for the editor: a file's bytes decoded into the record, with its waveform peaks.
 import { byId } from '../core/dom.js';
 import { ensureAudio } from '../audio/context.js';
 import { copyInTasks } from '../core/base64.js';

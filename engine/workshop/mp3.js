@@ -111,8 +111,10 @@ export async function mp3Frames(bytes) {
             at = findFrame(bytes, at + 1, h);
             continue;
         }
+        // A frame cut off by the end of the file is left out: the decoder would fail on it.
+        if (at + f.size > bytes.length) break;
         offsets.push(at);
-        sizes.push(Math.min(f.size, bytes.length - at));
+        sizes.push(f.size);
         at += f.size;
         if (share.spent()) await share.next();
     }
