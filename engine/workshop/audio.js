@@ -15,17 +15,20 @@ export async function wsDecode(bytes) {
     const copy = (await copyInTasks(new Uint8Array(bytes))).buffer;
     const ctx = ensureAudio();
     if (!ctx) throw new Error('no audio context');
-    return { buf: await decodeMusic(ctx, bytes), copy };
+    const buf = await decodeMusic(ctx, bytes);
+    // The peaks are part of the decoding, so the music that finishes last brings its own.
+    return { buf, copy, peaks: await wsPeaks(buf) };
 }
 
 // Results apply whenever they arrive: the last decode to finish wins.
-export function wsSetMusic({ buf, copy }, mime, name) {
+export function wsSetMusic({ buf, copy, peaks }, mime, name) {
     WS.buf = buf;
     WS.raw = copy;
     WS.mime = mime;
     WS.name = name;
     WS.dur = buf.duration;
-    wsPeaks(buf);
+    WS.peaks = peaks;
+    WS.peakN = peaks.length;
 }
 
 export function wsLoadAudio(file) {
