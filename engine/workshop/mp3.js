@@ -2,6 +2,7 @@
 // A decoder is fed one frame at a time; the delay and padding are dropped so that the music
 // starts at its first real sample, as the browser's own decoder gives it.
 import { taskShare } from '../core/tasks.js';
+import { asciiAt } from '../core/bytes.js';
 
 // Kilobits a second by bitrate index: MPEG-1 Layer III, then MPEG-2 and 2.5 Layer III.
 const KBPS_1 = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320];
@@ -73,9 +74,8 @@ function findFrame(bytes, from, like) {
 function lameTag(bytes, at, h) {
     const side = h.mpeg1 ? (h.channels === 1 ? 17 : 32) : h.channels === 1 ? 9 : 17;
     const x = at + 4 + side;
-    const word = String.fromCharCode(...bytes.subarray(x, x + 4));
-    if (word === 'VBRI' || String.fromCharCode(...bytes.subarray(at + 36, at + 40)) === 'VBRI')
-        return { tag: true, lame: false };
+    const word = asciiAt(bytes, x, 4);
+    if (word === 'VBRI' || asciiAt(bytes, at + 36, 4) === 'VBRI') return { tag: true, lame: false };
     if (word !== 'Xing' && word !== 'Info') return { tag: false, lame: false };
     const flags = bytes[x + 7];
     const lame = x + 8 + (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
@@ -95,8 +95,8 @@ function lameTag(bytes, at, h) {
 // frames), skip (decoded frames of sound before the music's first sample), length (frames of
 // sound in the music) }.
 export async function mp3Frames(bytes) {
-    const magic = String.fromCharCode(...bytes.subarray(0, 4));
-    if (OTHER_MAGIC.includes(magic) || String.fromCharCode(...bytes.subarray(4, 8)) === 'ftyp') return null;
+    const magic = asciiAt(bytes, 0, 4);
+    if (OTHER_MAGIC.includes(magic) || asciiAt(bytes, 4, 4) === 'ftyp') return null;
     const start = id3Length(bytes);
     const first = findFrame(bytes.subarray(0, start + FIRST_WITHIN), start, null);
     if (first < 0) return null;

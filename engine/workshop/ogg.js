@@ -2,13 +2,11 @@
 // A decoder is fed one packet at a time; the stream's last granule position gives the music's
 // length, as the browser's own decoder takes it.
 import { taskShare } from '../core/tasks.js';
+import { asciiAt, u32At } from '../core/bytes.js';
 
 const PAGE_HEAD = 27;
 // Opus is always decoded at 48 kHz.
 const OPUS_RATE = 48000;
-
-const text = (bytes, at, n) => String.fromCharCode(...bytes.subarray(at, at + n));
-const u32 = (bytes, at) => (bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24)) >>> 0;
 
 // The packets of the first stream's pages in order, and the last granule position one of its
 // pages states; stops at the first bytes that are not a page.
@@ -18,15 +16,15 @@ async function readPackets(bytes) {
     let serial = -1;
     let granule = -1;
     const share = taskShare();
-    for (let at = 0; at + PAGE_HEAD <= bytes.length && text(bytes, at, 4) === 'OggS';) {
+    for (let at = 0; at + PAGE_HEAD <= bytes.length && asciiAt(bytes, at, 4) === 'OggS';) {
         if (share.spent()) await share.next();
         const segments = bytes[at + 26];
         let body = at + PAGE_HEAD + segments;
-        const own = serial < 0 || u32(bytes, at + 14) === serial;
-        if (serial < 0) serial = u32(bytes, at + 14);
+        const own = serial < 0 || u32At(bytes, at + 14) === serial;
+        if (serial < 0) serial = u32At(bytes, at + 14);
         // A page that completes no packet states no position (all bits set).
-        const low = u32(bytes, at + 6);
-        const high = u32(bytes, at + 10);
+        const low = u32At(bytes, at + 6);
+        const high = u32At(bytes, at + 10);
         if (own && !(low === 0xffffffff && high === 0xffffffff)) granule = high * 2 ** 32 + low;
         for (let s = 0; s < segments; s++) {
             const size = bytes[at + PAGE_HEAD + s];
@@ -64,7 +62,7 @@ function vorbisStream(packets, granule) {
     const id = packets[0];
     if (packets.length < 4 || id.length < 16) return null;
     const channels = id[11];
-    const rate = u32(id, 12);
+    const rate = u32At(id, 12);
     const config = {
         codec: 'vorbis',
         sampleRate: rate,
@@ -88,12 +86,16 @@ function opusStream(packets, granule) {
 // The first stream of an Ogg file as a stream for the platform's decoder (the record of
 // mp3Frames), or null when the bytes are not Ogg Vorbis or Opus.
 export async function oggPackets(bytes) {
-    if (bytes.length < PAGE_HEAD || text(bytes, 0, 4) !== 'OggS') return null;
+    if (bytes.length < PAGE_HEAD || asciiAt(bytes, 0, 4) !== 'OggS') return null;
     const { packets, granule } = await readPackets(bytes);
     const id = packets[0];
     if (!id || granule <= 0) return null;
     const kind =
-        id[0] === 1 && text(id, 1, 6) === 'vorbis' ? vorbisStream : text(id, 0, 8) === 'OpusHead' ? opusStream : null;
+        id[0] === 1 && asciiAt(id, 1, 6) === 'vorbis'
+            ? vorbisStream
+            : asciiAt(id, 0, 8) === 'OpusHead'
+              ? opusStream
+              : null;
     const stream = kind && kind(packets, granule);
     if (!stream || stream.channels < 1) return null;
     const audio = packets.slice(stream.first);

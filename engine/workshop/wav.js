@@ -1,5 +1,6 @@
 // WAV files read by the page itself: where their PCM samples lie, and those samples as floats.
 // Read a stretch at a time, so that no single step of loading holds the page.
+import { asciiAt } from '../core/bytes.js';
 
 const PCM = 1;
 const FLOAT = 3;
@@ -8,8 +9,6 @@ const EXTENSIBLE = 0xfffe;
 const RATE_MIN = 3000;
 const RATE_MAX = 768000;
 const CHANNELS_MAX = 32;
-
-const tag = (bytes, at) => String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
 
 // Sample readers by format and bits, each scaled as the browser's own decoder scales them.
 const READERS = {
@@ -27,11 +26,11 @@ const READERS = {
 // read (the sample reader) }. A data chunk longer than the file (a recording cut short) ends
 // with the file.
 export function wavLayout(bytes) {
-    if (bytes.length < 12 || tag(bytes, 0) !== 'RIFF' || tag(bytes, 8) !== 'WAVE') return null;
+    if (bytes.length < 12 || asciiAt(bytes, 0, 4) !== 'RIFF' || asciiAt(bytes, 8, 4) !== 'WAVE') return null;
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     let fmt = null;
     for (let at = 12; at + 8 <= bytes.length;) {
-        const id = tag(bytes, at);
+        const id = asciiAt(bytes, at, 4);
         const size = view.getUint32(at + 4, true);
         const body = at + 8;
         if (id === 'fmt ' && size >= 16 && body + 16 <= bytes.length) fmt = readFormat(view, body, size);

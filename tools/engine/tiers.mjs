@@ -7,6 +7,7 @@ export const TIERS = {
     'core/dom.js': 0,
     'core/base64.js': 0,
     'core/tasks.js': 0,
+    'core/bytes.js': 0,
     'core/salvage.js': 0,
     'core/durable-store.js': 0,
     'core/page.js': 0,
