@@ -5,8 +5,8 @@ const MB = 1024 * 1024;
 // Music: about 60 minutes of MP3 at 128 kbit/s, or 6 minutes of CD-quality WAV.
 export const AUDIO_MAX_MB = 64;
 export const AUDIO_MAX_BYTES = AUDIO_MAX_MB * MB;
-// Decoded music is held as floats, about 10 MB a minute of stereo: 20 minutes is longer than
-// any song a chart is made for.
+// Decoded music is held as floats at the file's rate, about 21 MB a minute of 44.1 kHz stereo:
+// 20 minutes (about 420 MB) is longer than any song a chart is made for.
 export const MUSIC_MAX_MIN = 20;
 export const MUSIC_MAX_SEC = MUSIC_MAX_MIN * 60;
 // Formats the page does not read itself (FLAC, AAC, WebM…) go to the browser's decoder, which

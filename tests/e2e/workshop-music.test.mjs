@@ -3,55 +3,13 @@
 // the stated lengths is refused with its hint; and music the page decodes itself starts, plays
 // and ends where the browser's own decoder puts it.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { startHarness, openWorkshop, chooseFile } from './harness.mjs';
-import { monoWav } from './wav.mjs';
 import { longestGap } from './frame-gaps.mjs';
+import { ONSET, musicFiles } from './music-files.mjs';
 
-const DIR = mkdtempSync(join(tmpdir(), 'veloxa-music-'));
-const at = (name) => join(DIR, name);
-
-// A 10 ms click at 1 kHz every half second from 0.5 s on: the first marks where the music is.
-const ONSET = 0.5;
-function click(t) {
-    const p = (t - ONSET) % 0.5;
-    return t >= ONSET && p < 0.01 ? 20000 * Math.sin(2 * Math.PI * 1000 * p) : 0;
-}
-
-function clickWav(name, seconds, rate = 44100) {
-    writeFileSync(at(name), monoWav(seconds, rate, click));
-    return at(name);
-}
-
-// The file `src` made into `name` by ffmpeg with `args` (rate, channels, codec).
-function ffmpeg(src, name, args) {
-    execFileSync('ffmpeg', ['-y', '-hide_banner', '-loglevel', 'error', '-i', src, ...args, at(name)]);
-    return at(name);
-}
-
-// An MP3 of ten-second click tracks one after another: frames with no tag before them make a
-// valid stream when repeated. Returns its path and length, 128 kbit/s a second.
-const PIECE = ffmpeg(clickWav('piece.wav', 10), 'piece.mp3', [
-    ...['-ac', '2', '-c:a', 'libmp3lame', '-b:a', '128k'],
-    ...['-write_xing', '0', '-id3v2_version', '0'],
-]);
-function longMp3(name, minutes) {
-    const bytes = Buffer.concat(Array(minutes * 6).fill(readFileSync(PIECE)));
-    writeFileSync(at(name), bytes);
-    return { path: at(name), seconds: (bytes.length * 8) / 128000 };
-}
-
-// A chart file with one note and the music embedded.
-function chartWith(name, music) {
-    const data = readFileSync(music).toString('base64');
-    const audio = { name: 'embedded.mp3', dur: 0, mime: 'audio/mpeg', data };
-    writeFileSync(at(name), JSON.stringify({ title: 'long', bpm: 120, offset: 0, audio, notes: [[1, 0]] }));
-    return at(name);
-}
+const { at, ffmpeg, clickWav, toneWav, longMp3, chartWith } = musicFiles();
 
 let h;
 before(async () => {
@@ -67,10 +25,7 @@ test(
     async () => {
         // 19 minutes of 22.05 kHz WAV: 50 MB, and 50 million samples once resampled by the browser.
         const wavSeconds = 19 * 60;
-        writeFileSync(
-            at('long.wav'),
-            monoWav(wavSeconds, 22050, (t) => 8000 * Math.sin(2 * Math.PI * 220 * t)),
-        );
+        toneWav('long.wav', wavSeconds, 22050);
         const mp3 = longMp3('long.mp3', 19);
         const tooLong = longMp3('too-long.mp3', 25);
         const ogg = ffmpeg(at('long.wav'), 'long.ogg', ['-c:a', 'libvorbis', '-q:a', '0']);
