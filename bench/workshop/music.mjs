@@ -23,7 +23,11 @@ const files = [
     ['MP3, 19 min, 44.1 kHz stereo, 128 kbit/s', m.longMp3('19min.mp3', 19).path],
     ['Ogg Vorbis, 19 min, 22.05 kHz mono', m.ffmpeg(wav, '19min.ogg', ['-c:a', 'libvorbis', '-q:a', '0'])],
     ['Opus, 19 min, mono', m.ffmpeg(wav, '19min.opus', ['-c:a', 'libopus', '-b:a', '32k'])],
-    ['FLAC, 60 s, 44.1 kHz stereo', m.ffmpeg(m.clickWav('60s.wav', 60), '60s.flac', ['-ac', '2', '-c:a', 'flac'])],
+    // The longest that formats the page does not read itself may be.
+    [
+        'FLAC, 45 s, 48 kHz stereo',
+        m.ffmpeg(m.clickWav('45s.wav', 45), '45s.flac', ['-ar', '48000', '-ac', '2', '-c:a', 'flac']),
+    ],
 ];
 
 // Page side: every long task from now on.

@@ -10,9 +10,10 @@ export const AUDIO_MAX_BYTES = AUDIO_MAX_MB * MB;
 export const MUSIC_MAX_MIN = 20;
 export const MUSIC_MAX_SEC = MUSIC_MAX_MIN * 60;
 // Formats the page does not read itself (FLAC, AAC, WebM…) go to the browser's decoder, which
-// hands its result over in one task of about 3.6 ms a million samples on a fast machine: a
-// minute of stereo at 48 kHz takes about 21 ms there, room for a machine four times slower.
-export const OTHER_MAX_SEC = 60;
+// hands its result over in one task: about 3.6 ms a million samples on a fast idle machine and
+// 11 ms on two busy cores (a minute of 44.1 kHz stereo took 65 ms there). 45 s of 48 kHz stereo
+// stays near half the 100 ms allowed on such a machine.
+export const OTHER_MAX_SEC = 45;
 // Chart files: the largest music embedded (Base64 makes it a third larger) and its notes.
 export const CHART_MAX_MB = 96;
 export const CHART_MAX_BYTES = CHART_MAX_MB * MB;

@@ -29,7 +29,9 @@ test(
         const mp3 = longMp3('long.mp3', 19);
         const tooLong = longMp3('too-long.mp3', 25);
         const ogg = ffmpeg(at('long.wav'), 'long.ogg', ['-c:a', 'libvorbis', '-q:a', '0']);
-        const flac = ffmpeg(clickWav('minute.wav', 61), 'minute.flac', ['-c:a', 'flac']);
+        // Formats the page leaves to the browser's decoder, just over and within their limit.
+        const flac = ffmpeg(clickWav('over.wav', 46), 'over.flac', ['-c:a', 'flac']);
+        const shortFlac = ffmpeg(clickWav('within.wav', 40), 'within.flac', ['-c:a', 'flac']);
         const imported = '音乐已导入，可以开始摆音符了';
         const refused = `音乐长 ${(tooLong.seconds / 60).toFixed(1)} 分钟，超过上限 20 分钟，无法导入`;
         const cases = [
@@ -38,7 +40,8 @@ test(
             ['#wsAudioBtn', mp3.path, imported, mp3.seconds],
             ['#wsAudioBtn', tooLong.path, refused, mp3.seconds],
             ['#wsAudioBtn', ogg, imported, wavSeconds],
-            ['#wsAudioBtn', flac, '音乐不是 mp3、ogg 或 wav 时最长 60 秒，请转成 mp3、ogg 或 wav 再导入', wavSeconds],
+            ['#wsAudioBtn', flac, '音乐不是 mp3、ogg 或 wav 时最长 45 秒，请转成 mp3、ogg 或 wav 再导入', wavSeconds],
+            ['#wsAudioBtn', shortFlac, imported, 40],
             ['#wsImportBtn', chartWith('long.vxchart', at('long.wav')), '谱面与音乐已一起导入（1 音符）', wavSeconds],
             ['#wsImportBtn', chartWith('too-long.vxchart', tooLong.path), '谱面已导入，但内嵌' + refused, wavSeconds],
         ];
