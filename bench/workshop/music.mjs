@@ -5,7 +5,7 @@
 //   node bench/workshop/music.mjs BEFORE/veloxa-serve AFTER/veloxa-serve
 //
 // Run it under `taskset -c 0,1` beside two busy loops on those cores for a loaded two-core
-// machine.
+// machine. ONLY=text keeps the files whose description holds the text; RUNS=n loads each n times.
 import { loadavg } from 'node:os';
 import { chromium } from 'playwright-core';
 import { startServer } from '../menus/serve.mjs';
@@ -18,7 +18,7 @@ if (builds.length === 0) throw new Error('usage: music.mjs SERVE [SERVE…]');
 
 const m = musicFiles();
 const wav = m.toneWav('19min-22k.wav', 19 * 60, 22050);
-const files = [
+const all = [
     ['WAV, 19 min, 22.05 kHz mono, 50 MB', wav],
     ['MP3, 19 min, 44.1 kHz stereo, 128 kbit/s', m.longMp3('19min.mp3', 19).path],
     ['Ogg Vorbis, 19 min, 22.05 kHz mono', m.ffmpeg(wav, '19min.ogg', ['-c:a', 'libvorbis', '-q:a', '0'])],
@@ -29,6 +29,8 @@ const files = [
         m.ffmpeg(m.clickWav('45s.wav', 45), '45s.flac', ['-ar', '48000', '-ac', '2', '-c:a', 'flac']),
     ],
 ];
+const files = all.filter(([what]) => what.includes(process.env.ONLY || ''));
+const runs = Number(process.env.RUNS || 1);
 
 // Page side: every long task from now on.
 function watchLongTasks() {
@@ -45,7 +47,7 @@ console.log(
         .map((v) => v.toFixed(1))
         .join(' ')}`,
 );
-for (const [what, file] of files) {
+for (const [what, file] of files.flatMap((f) => Array(runs).fill(f))) {
     for (const b of builds) {
         const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
         const page = await context.newPage();
