@@ -1,5 +1,6 @@
 // Standard Base64 between bytes and text: the hit samples and embedded chart music; long
 // buffers a slice per task.
+import { nextTask } from './tasks.js';
 
 // A multiple of 3, so slice encodings join without inner padding; it bounds each string.
 const SLICE = 32766;
@@ -25,7 +26,6 @@ export function base64Decode(text) {
 // Long texts and buffers a slice per task, so neither way holds the page: music embedded in a
 // chart file runs to tens of megabytes.
 const TASK_BYTES = 1536 * 1024;
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // The Base64 text of the bytes as a list of pieces, each passed through `wrap` in its own task
 // (a file made of them converts each piece there rather than all at once at the end).

@@ -2,6 +2,7 @@
 import { WS, wsBpm, wsChartList, round3, BPM_MIN, BPM_MAX, OFF_MAX, TIME_MAX } from './state.js';
 import { clamp } from '../presentation/draw-helpers.js';
 import { NOTES_MAX, tooManyNotes } from './limits.js';
+import { nextTask } from '../core/tasks.js';
 
 const BAD_NAME_CHARS = /[\\/:*?"<>|]/g;
 
@@ -57,7 +58,6 @@ const QUOTE = 0x22;
 const BRACKET = 0x5b;
 // Bytes searched a task: a chart file runs to tens of megabytes.
 const SCAN = 4 * 1024 * 1024;
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // Where the first `"data":"` of the bytes starts, or −1.
 async function findDataKey(bytes) {

@@ -4,21 +4,26 @@ import { laneLabels } from '../core/keys.js';
 import { LANE_COLORS, rgba, rr2 } from '../presentation/draw-helpers.js';
 import { WS, WAVE_W, wsBeat, wsStep } from './state.js';
 import { wsGeom } from './geometry.js';
+import { taskShare } from '../core/tasks.js';
 
 const BG = '#070d18';
 const LANE_ALPHA = [0.055, 0.035, 0.055, 0.035];
 const PEAK_BINS = 2600;
 const PEAK_READS = 2048;
 
-// First channel only, every second sample, normalised to the loudest bin.
-export function wsPeaks(buf) {
+// The waveform peaks of decoded music, for the record's `peaks`: first channel only, every
+// second sample, normalised to the loudest bin; a share of a task at a time, since even read
+// sparsely an hour of music is millions of samples.
+export async function wsPeaks(buf) {
     const data = buf.getChannelData(0);
     const len = data.length;
     const per = Math.max(1, Math.floor(len / PEAK_BINS));
     // At most PEAK_READS samples a bin, so an hour of music is read as fast as a song.
     const stride = Math.max(2, Math.floor(per / PEAK_READS));
     const peaks = new Array(PEAK_BINS).fill(0);
+    const share = taskShare();
     for (let i = 0; i < PEAK_BINS; i++) {
+        if (share.spent()) await share.next();
         const end = Math.min(len, (i + 1) * per);
         let m = 0;
         for (let j = i * per; j < end; j += stride) {
@@ -28,8 +33,7 @@ export function wsPeaks(buf) {
         peaks[i] = m;
     }
     const top = Math.max(0.0001, ...peaks);
-    WS.peaks = peaks.map((v) => Math.min(1, v / top));
-    WS.peakN = PEAK_BINS;
+    return peaks.map((v) => Math.min(1, v / top));
 }
 
 function hLine(g, x0, x1, y, color, width) {

@@ -94,9 +94,9 @@ export function wsNeedAudio(name) {
 
 function importMusic(audio, count) {
     const name = typeof audio.name === 'string' ? audio.name : '';
-    const fail = () => {
+    const fail = (e) => {
         wsNeedAudio(name);
-        wsHint('谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
+        wsHint(e?.hint ? '谱面已导入，但内嵌' + e.hint : '谱面已导入，但内嵌音乐解码失败，请手动导入音乐');
     };
     if (typeof audio.data !== 'string' && !(audio.data instanceof Uint8Array)) {
         fail();

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startHarness, openWorkshop, chooseFile } from './harness.mjs';
 import { monoWav } from './wav.mjs';
+import { longestGap } from './frame-gaps.mjs';
 
 const MB = 1024 * 1024;
 const DIR = mkdtempSync(join(tmpdir(), 'veloxa-limits-'));
@@ -36,33 +37,6 @@ before(async () => {
 after(() => h?.close());
 
 const hint = (page) => page.locator('#wsHint').textContent();
-
-// The longest gap between two frames while `act` runs and until the hint line says `done`.
-async function longestGap(page, act, done) {
-    await page.evaluate(() => {
-        document.getElementById('wsHint').textContent = '';
-        const g = { max: 0, last: performance.now(), on: true };
-        window.__gaps = g;
-        const step = (t) => {
-            g.max = Math.max(g.max, t - g.last);
-            g.last = t;
-            if (g.on) requestAnimationFrame(step);
-        };
-        requestAnimationFrame(step);
-    });
-    const result = await act();
-    await page.waitForFunction((d) => document.getElementById('wsHint').textContent.startsWith(d), done, {
-        timeout: 60000,
-    });
-    // Two more frames, so a stall at the very end is counted too.
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const max = await page.evaluate(() => {
-        window.__gaps.on = false;
-
-        return window.__gaps.max;
-    });
-    return { max, result };
-}
 
 async function download(page, click) {
     const [d] = await Promise.all([page.waitForEvent('download', { timeout: 60000 }), click()]);

@@ -156,8 +156,27 @@ export function fakeAudioContext(opts = {}) {
     return ctx;
 }
 
-// Makes `new AudioContext()` hand out fakes; returns the list of contexts made.
+// A media element that reads its metadata as soon as it is given a source: a length of
+// `seconds` (the workshop asks it how long music is before decoding).
+function fakeMedia(seconds) {
+    return function Audio() {
+        const media = { duration: NaN, onloadedmetadata: null, onerror: null, load() {}, removeAttribute() {} };
+        Object.defineProperty(media, 'src', {
+            set() {
+                setTimeout(() => {
+                    media.duration = seconds;
+                    media.onloadedmetadata?.();
+                }, 0);
+            },
+        });
+        return media;
+    };
+}
+
+// Makes `new AudioContext()` hand out fakes, and `new Audio()` media elements whose music is
+// `opts.mediaSeconds` long (1 s unless said); returns the list of contexts made.
 export function installAudio(opts) {
+    globalThis.Audio = fakeMedia(opts?.mediaSeconds ?? 1);
     const made = [];
     globalThis.AudioContext = function () {
         const c = fakeAudioContext(opts);

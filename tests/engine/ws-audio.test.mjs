@@ -28,6 +28,15 @@ const file = (name, bytes, type = '') => ({
     arrayBuffer: () => Promise.resolve(new Uint8Array(bytes).buffer),
 });
 const hint = () => els.get('wsHint').textContent;
+// Reading, copying and asking the music's length each take a task before decoding starts, and
+// the peaks may take more after it: a few tasks for `ready` to become true, on a busy machine.
+const settle = async (ready) => {
+    for (let i = 0; i < 100 && !ready(); i++) await tick();
+};
+const decodesAsked = async (n) => {
+    await settle(() => pending.length >= n);
+    assert.equal(pending.length, n);
+};
 
 test('the last decode to finish wins; the kept bytes survive decoding; notes and position stay', async () => {
     wsClearAll();
@@ -35,14 +44,13 @@ test('the last decode to finish wins; the kept bytes survive decoding; notes and
     WS.t = 3;
     wsLoadAudio(file('a.ogg', [1, 2, 3], 'audio/ogg'));
     wsLoadAudio(file('b.wav', [4, 5]));
-    await tick();
-    assert.equal(pending.length, 2);
+    await decodesAsked(2);
     pending[1].ok(20);
-    await tick();
+    await settle(() => WS.name !== '');
     assert.equal(WS.name, 'b.wav');
     assert.equal(WS.mime, '', 'no reported type');
     pending[0].ok(61.26);
-    await tick();
+    await settle(() => WS.name !== 'b.wav');
     assert.deepEqual([WS.name, WS.mime, WS.dur], ['a.ogg', 'audio/ogg', 61.26], 'finished last, so it wins');
     assert.deepEqual([...new Uint8Array(WS.raw)], [1, 2, 3], 'the copy outlives the consumed bytes');
     assert.equal(els.get('wsAudioName').textContent, 'a.ogg · 61.3s');
@@ -51,9 +59,9 @@ test('the last decode to finish wins; the kept bytes survive decoding; notes and
     assert.deepEqual([WS.notes.length, WS.t], [1, 3]);
 
     wsLoadAudio(file('broken.mp3', [9]));
-    await tick();
+    await decodesAsked(3);
     pending[2].fail();
-    await tick();
+    await settle(() => hint() !== '音乐已导入，可以开始摆音符了');
     assert.equal(hint(), '音频解码失败，换个 mp3 / ogg / wav 试试');
     assert.equal(WS.name, 'a.ogg', 'the previous music stays');
 });

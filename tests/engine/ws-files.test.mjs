@@ -196,31 +196,30 @@ test('time text: hundredths first, two-digit minutes', () => {
     for (const [s, want] of cases) assert.equal(wsTimeText(s), want, String(s));
 });
 
-test('peaks: 2600 bins from the first channel, normalised, later bins 0 for a short buffer', () => {
+test('peaks: 2600 bins from the first channel, normalised, later bins 0 for a short buffer', async () => {
     const samples = Float32Array.from([0.1, -0.5, 0.25, 0.9, -0.2]);
     const other = Float32Array.from([1, 1, 1, 1, 1]);
-    wsPeaks({ getChannelData: (ch) => (ch === 0 ? samples : other) });
-    assert.equal(WS.peakN, 2600);
-    assert.equal(WS.peaks.length, 2600);
+    let peaks = await wsPeaks({ getChannelData: (ch) => (ch === 0 ? samples : other) });
+    assert.equal(peaks.length, 2600);
     assert.deepEqual(
-        WS.peaks.slice(0, 6).map((v) => +v.toFixed(4)),
+        peaks.slice(0, 6).map((v) => +v.toFixed(4)),
         [0.1111, 0.5556, 0.2778, 1, 0.2222, 0],
     );
-    assert.ok(WS.peaks.slice(5).every((v) => v === 0));
+    assert.ok(peaks.slice(5).every((v) => v === 0));
 
     // Two samples a bin: only the first of each pair is looked at.
     const long = new Float32Array(5200).fill(0.01);
     long[1] = 1;
     long[2] = 0.5;
-    wsPeaks({ getChannelData: () => long });
+    peaks = await wsPeaks({ getChannelData: () => long });
     assert.deepEqual(
-        WS.peaks.slice(0, 3).map((v) => +v.toFixed(4)),
+        peaks.slice(0, 3).map((v) => +v.toFixed(4)),
         [0.02, 1, 0.02],
     );
     const silent = new Float32Array(5200);
-    wsPeaks({ getChannelData: () => silent });
+    peaks = await wsPeaks({ getChannelData: () => silent });
     assert.ok(
-        WS.peaks.every((v) => v === 0),
+        peaks.every((v) => v === 0),
         'silence stays 0, no division by zero',
     );
 });

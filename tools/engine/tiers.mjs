@@ -6,6 +6,8 @@ export const TIERS = {
     'core/events.js': 0,
     'core/dom.js': 0,
     'core/base64.js': 0,
+    'core/tasks.js': 0,
+    'core/bytes.js': 0,
     'core/salvage.js': 0,
     'core/durable-store.js': 0,
     'core/page.js': 0,
@@ -39,6 +41,9 @@ export const TIERS = {
     'workshop/limits.js': 1,
     'workshop/chart-file.js': 1,
     'workshop/trial.js': 1,
+    'workshop/wav.js': 1,
+    'workshop/mp3.js': 1,
+    'workshop/ogg.js': 1,
     // Engines: sound, drawing, the screen switcher.
     'core/screens.js': 2,
     'core/effects.js': 2,
@@ -75,6 +80,7 @@ export const TIERS = {
     'workshop/scrollbar.js': 2,
     'workshop/info.js': 2,
     'workshop/refresh.js': 2,
+    'workshop/decode.js': 2,
     // Screens: each screen's markup; moves to other screens arrive at install.
     'core/input.js': 3,
     'core/retry.js': 3,
