@@ -4,7 +4,8 @@
 // task, and MP3 frames and Ogg Vorbis and Opus packets go one by one through the platform's
 // asynchronous audio decoder; both fill a buffer at the file's own rate a piece at a time.
 // Other formats go to the context's decoder only when short enough, as their length read
-// beforehand from a media element says.
+// beforehand from a media element says. On an engine without the asynchronous decoder, MP3 and
+// Ogg go to the context's decoder too, up to the length any music may have.
 import { taskShare } from '../core/tasks.js';
 import { decodeAudio } from '../audio/context.js';
 import { wavLayout, wavSamples } from './wav.js';
@@ -47,7 +48,6 @@ async function decodeWav(ctx, bytes, wav) {
 // page's thread and hands what it decodes over a little at a time; the sound goes into the
 // buffer from the music's first sample (`skip` frames in) to its end.
 async function decodeStream(ctx, stream) {
-    checkLength(stream.length / stream.rate);
     const buf = ctx.createBuffer(stream.channels, stream.length, stream.rate);
     let at = -stream.skip;
     let failed = null;
@@ -144,6 +144,10 @@ export async function decodeMusic(ctx, bytes) {
     const wav = wavLayout(view);
     if (wav && wav.frames > 0) return decodeWav(ctx, view, wav);
     const stream = (await mp3Frames(view)) || (await oggPackets(view));
-    if (stream && stream.length > 0 && (await decodable(stream.config))) return decodeStream(ctx, stream);
-    return decodeOther(ctx, bytes);
+    if (!stream || stream.length === 0) return decodeOther(ctx, bytes);
+    checkLength(stream.length / stream.rate);
+    if (await decodable(stream.config)) return decodeStream(ctx, stream);
+    // An engine without the platform's decoder for it still takes the music, through the
+    // context's decoder, whose one handover grows with the music's length.
+    return decodeAudio(ctx, bytes);
 }

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { startHarness, openWorkshop, chooseFile } from './harness.mjs';
+import { startHarness, openWorkshop, chooseFile, waitForBoot, HUB } from './harness.mjs';
 import { longestGap } from './frame-gaps.mjs';
 import { ONSET, musicFiles } from './music-files.mjs';
 
@@ -58,6 +58,30 @@ test(
         await page.context().close();
     },
 );
+
+test('an engine without the asynchronous audio decoder still takes MP3 of any allowed length', async () => {
+    const page = await h.newPage();
+    await page.addInitScript(() => delete window.AudioDecoder);
+    await page.goto(`${h.base}/app/${HUB}/`);
+    await waitForBoot(page);
+    await page.click('#btnWorkshop');
+    const load = async (file) => {
+        await page.evaluate(() => (document.getElementById('wsHint').textContent = ''));
+        await chooseFile(page, '#wsAudioBtn', file);
+        await page.waitForFunction(() => document.getElementById('wsHint').textContent !== '');
+        return hint(page);
+    };
+    const mp3 = longMp3('two.mp3', 2);
+    assert.equal(await load(mp3.path), '音乐已导入，可以开始摆音符了');
+    assert.ok(Math.abs((await page.evaluate(() => window.VELOXAW.dur)) - mp3.seconds) < 1);
+    const tooLong = longMp3('too-long.mp3', 25);
+    assert.equal(
+        await load(tooLong.path),
+        `音乐长 ${(tooLong.seconds / 60).toFixed(1)} 分钟，超过上限 20 分钟，无法导入`,
+    );
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+});
 
 // Frames of an MP3 at 128 kbit/s and 44.1 kHz (417 bytes, 418 when padded) with their sound
 // replaced by noise after the header: every frame is found, none can be decoded.
