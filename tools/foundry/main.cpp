@@ -4,7 +4,8 @@
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
 //   foundry stats ID               one song's form, at the length of its file
 //   foundry report DIR [ID]        the sound and chart figures of the content in DIR (the chart
-//                                  rows of one song only, given ID) and the pack summaries
+//                                  rows of one song only, given ID), the pack summaries, and
+//                                  every song's progressions and sections
 #include "charts/chart_book.hpp"
 #include "encode/wav.hpp"
 #include "music/song.hpp"
@@ -13,6 +14,7 @@
 #include "render/mixdown.hpp"
 #include "render/tail_trim.hpp"
 #include "report/content_report.hpp"
+#include "report/song_shape.hpp"
 #include "report/sound_figures.hpp"
 
 #include <algorithm>
@@ -97,15 +99,19 @@ int stats(std::string_view id) {
 int report(const std::string& genDir, const std::string& only) {
     const auto& plans = songPlans();
     std::vector<Score> scores(plans.size());
+    std::vector<SongShape> shapes(plans.size());
     const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     parallelFor(int(plans.size()), std::min(jobs, 3), [&](int i) {
         const SongPlan& p = plans[std::size_t(i)];
         Score& score = scores[std::size_t(i)];
-        score = composeSong(p).score;
+        Song song = composeSong(p);
+        shapes[std::size_t(i)] = songShape(song);
+        score = std::move(song.score);
         fitScoreLength(score, decodeFile(genDir + "/audio/" + p.id + ".mp3").l.size());
     });
     writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), soundReport(genDir),
                 only);
+    std::cout << shapeReport(shapes);
     return 0;
 }
 

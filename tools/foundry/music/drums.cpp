@@ -54,6 +54,7 @@ struct Writer {
 // What one song's drummer plays: its bars and habits, drawn once from its genre's.
 struct Drummer {
     DrumBar main, answer; // the answer bar takes every second phrase
+    std::vector<DrumBar> chops; // a breakbeat song's own breaks, chopped afresh every bar
     std::string peakHat;  // "" keeps the bar's own hats in the peaks
     bool pickup;          // a kick on the last sixteenth before each new phrase
     bool halfVerse;       // the first verse runs at half time
@@ -65,13 +66,18 @@ struct Drummer {
 Drummer drummerFor(const Arrangement& a, Rng& r) {
     const GenreTraits& t = traitsOf(a.style.genre);
     const int n = int(t.bars.size());
-    const int main = below(r, n);
+    const int main = a.style.groove % n;
     const int answer = chance(r, 0.5) ? (main + 1 + below(r, n - 1)) % n : main;
     static const std::vector<std::string> peakHats = {"", "x.xxx.xxx.xxx.xx", "xxxxxxxxxxxxxxxx",
                                                       "..x...x...x...x."};
     Drummer d;
     d.main = t.bars[std::size_t(main)];
     d.answer = t.bars[std::size_t(answer)];
+    // Each breakbeat song cuts its own few breaks, not the genre's whole crate.
+    d.chops = {d.main, t.bars[std::size_t((main + 1 + below(r, n - 1)) % n)]};
+    if (chance(r, 0.5)) {
+        d.chops.push_back(t.bars[std::size_t((main + 1 + below(r, n - 1)) % n)]);
+    }
     d.peakHat = t.fourFloor ? pick(r, peakHats) : "";
     d.pickup = t.fourFloor && chance(r, 0.5);
     d.halfVerse = t.halfTimeVerse && chance(r, 0.6);
@@ -94,12 +100,16 @@ void writeDrums(const Arrangement& a, std::vector<Event>& out) {
             const float fade = p.kind == K::Outro ? 1.0f - 0.6f * b / p.bars : 1.0f;
             const float e = (0.55f + 0.45f * p.energy) * fade;
             const int bar = p.firstBar + b;
-            DrumBar kit = t.breakbeat ? pick(r, t.bars) : (b / 4) % 2 ? d.answer : d.main;
+            DrumBar kit = t.breakbeat ? pick(r, d.chops) : (b / 4) % 2 ? d.answer : d.main;
             const bool phraseEnd = b % 4 == 3;
             const bool lastHalf = b >= p.bars / 2;
             const bool peak = isPeak(p.kind);
-            if (p.kind == K::Verse && p.order == 0 && d.halfVerse) {
+            if ((p.kind == K::Verse && p.order == 0 && d.halfVerse) || p.feel == Feel::Half) {
                 kit = {"x.........x.....", "........x.......", "", kit.hat, ""};
+            }
+            if (p.feel == Feel::Double) {
+                // The backbeat on every second eighth over the bar's own kick and hats.
+                kit = {kit.kick, "..x...x...x...x.", "", kit.hat, ""};
             }
             switch (p.kind) {
             case K::Intro:
