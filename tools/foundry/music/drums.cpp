@@ -53,11 +53,11 @@ struct Writer {
 
 // What one song's drummer plays: its bars and habits, drawn once from its genre's.
 struct Drummer {
-    DrumBar main, answer; // the answer bar takes every second phrase
+    DrumBar main, answer;       // the answer bar takes every second phrase
     std::vector<DrumBar> chops; // a breakbeat song's own breaks, chopped afresh every bar
-    std::string peakHat;  // "" keeps the bar's own hats in the peaks
-    bool pickup;          // a kick on the last sixteenth before each new phrase
-    bool halfVerse;       // the first verse runs at half time
+    std::string peakHat;        // "" keeps the bar's own hats in the peaks
+    bool pickup;                // a kick on the last sixteenth before each new phrase
+    bool halfVerse;             // the first verse runs at half time
     bool tripletFills;
     bool tripletRolls; // the hats' last beat in triplets at the end of each phrase
     bool halfFeel;     // the bar's backbeat falls on beat three
@@ -66,8 +66,11 @@ struct Drummer {
 Drummer drummerFor(const Arrangement& a, Rng& r) {
     const GenreTraits& t = traitsOf(a.style.genre);
     const int n = int(t.bars.size());
+    // The bar the drummer draws for itself, unless the catalogue spread its genre's bars over
+    // its songs and gave it another: then the drawn one answers it.
+    const int own = below(r, n);
     const int main = a.style.groove % n;
-    const int answer = chance(r, 0.5) ? (main + 1 + below(r, n - 1)) % n : main;
+    const int answer = chance(r, 0.5) ? (main + 1 + below(r, n - 1)) % n : own;
     static const std::vector<std::string> peakHats = {"", "x.xxx.xxx.xxx.xx", "xxxxxxxxxxxxxxxx",
                                                       "..x...x...x...x."};
     Drummer d;
@@ -78,7 +81,10 @@ Drummer drummerFor(const Arrangement& a, Rng& r) {
     if (chance(r, 0.5)) {
         d.chops.push_back(t.bars[std::size_t((main + 1 + below(r, n - 1)) % n)]);
     }
-    d.peakHat = t.fourFloor ? pick(r, peakHats) : "";
+    // A breakbeat song rides its own cymbal line over the chopped breaks.
+    static const std::vector<std::string> breakHats = {"", "x...x...x...x...", "..x...x...x...x.",
+                                                       "x.x...x.x.x...x."};
+    d.peakHat = t.fourFloor ? pick(r, peakHats) : t.breakbeat ? pick(r, breakHats) : "";
     d.pickup = t.fourFloor && chance(r, 0.5);
     d.halfVerse = t.halfTimeVerse && chance(r, 0.6);
     d.tripletFills = t.triplets && chance(r, 0.7);

@@ -196,7 +196,6 @@ std::vector<GenreTraits> makeTraits() {
     t[int(Genre::Piano)] = {
         .name = "piano",
         .forms = {1, 2, 6, 15, 16, 18},
-        .switchFeel = Feel::Half,
         .bars = {{"x.......x.x.....", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x.....x.x.......", "....x.......x...", "", "x...x...x...x...", ""},
                  {"x.......x.......", "....x.......x.g.", "", "x.x.x.x.x.x.x.x.", ""}},

@@ -44,7 +44,7 @@ using TraitRange = std::pair<float, float>; // a song draws its value from [firs
 
 struct GenreTraits {
     std::string name{};
-    std::vector<int> forms{}; // indices into songForms() a song of the genre may take
+    std::vector<int> forms{};         // indices into songForms() a song of the genre may take
     Feel switchFeel = Feel::Straight; // the feel a form's switched section takes (none)
 
     // Rhythm.
@@ -62,8 +62,8 @@ struct GenreTraits {
     bool sevenths = false;
     bool lifts = false;       // the last peak may rise a step
     bool turnarounds = false; // a verse or break ends on the dominant into what follows
-    bool legato = false; // the melody's notes run into each other
-    std::string stabs{}; // chord stabs in the peaks ("" none)
+    bool legato = false;      // the melody's notes run into each other
+    std::string stabs{};      // chord stabs in the peaks ("" none)
     bool arps = false, plucks = false;
     bool padInPeak = false;   // held pads under the peaks as well
     bool chordPad = false;    // a held chord layer in the peaks

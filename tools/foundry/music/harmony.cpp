@@ -129,9 +129,8 @@ std::vector<int> progressionsFor(const std::string& genre, bool minor) {
 const std::vector<std::string>& buildProgressions(bool minor) {
     static const std::vector<std::string> majors = {"IV V IV V", "ii iii IV V", "vi IV V V",
                                                     "IV IV V V", "ii ii IV V"};
-    static const std::vector<std::string> minors = {"bVI bVII bVI bVII", "iv iv V V",
-                                                    "bVI bVI bVII bVII", "iv bVI bVII V",
-                                                    "bII bII V V"};
+    static const std::vector<std::string> minors = {
+        "bVI bVII bVI bVII", "iv iv V V", "bVI bVI bVII bVII", "iv bVI bVII V", "bII bII V V"};
     return minor ? minors : majors;
 }
 

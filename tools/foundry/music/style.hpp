@@ -19,8 +19,8 @@ struct Style {
     // Chord loops in roman numerals (see chordsOf): the chorus's (drops and breaks too), the
     // verse's and the build's or pre-chorus's.
     std::string chorus = "i bVI bIII bVII", verse = "i iv bVI V", build = "bVI bVII bVI bVII";
-    int form = 0;   // index into songForms()
-    int groove = 0; // the main drum bar, an index into the genre's bars
+    int form = 0;        // index into songForms()
+    int groove = 0;      // the main drum bar, an index into the genre's bars
     double length = 120; // wanted seconds of music before the tail
 };
 

@@ -51,8 +51,9 @@ bool inKey(int chord, bool minor) {
 }
 
 // Every bar's chord: the major or minor triad that best explains the pitch classes the
-// harmony parts sound in it, weighed by voice (the bass's own pitch counted again, as the ear hears the root
-// there), as "root quality" against the bar's key: e.g. 8 'M' is a flat-six major. -1: none.
+// harmony parts sound in it, weighed by voice (the bass's own pitch counted again, as the ear hears
+// the root there), as "root quality" against the bar's key: e.g. 8 'M' is a flat-six major. -1:
+// none.
 std::vector<int> barChords(const Song& song) {
     const Arrangement& a = song.arrangement;
     std::vector<std::array<double, 12>> weight(std::size_t(a.bars));
@@ -113,7 +114,7 @@ std::string roman(int chord) {
     if (chord < 0) {
         return "-";
     }
-    static const char* upper[] = {"I",  "bII", "II",  "bIII", "III",  "IV",
+    static const char* upper[] = {"I",   "bII", "II",  "bIII", "III",  "IV",
                                   "#IV", "V",   "bVI", "VI",   "bVII", "VII"};
     std::string s = upper[chord / 2];
     if (chord % 2) {
@@ -197,12 +198,12 @@ std::vector<double> peakDrums(const Song& song) {
             if (e.t < t0 - six / 2 || e.t >= t1 - six / 2) {
                 continue;
             }
-            const int group = e.voice == Voice::Kick                              ? 0
-                              : e.voice == Voice::Snare || e.voice == Voice::Clap ? 1
-                              : e.voice == Voice::HatClosed || e.voice == Voice::HatOpen ||
-                                      e.voice == Voice::Ride
-                                  ? 2
-                                  : -1;
+            const int group =
+                e.voice == Voice::Kick                              ? 0
+                : e.voice == Voice::Snare || e.voice == Voice::Clap ? 1
+                : e.voice == Voice::HatClosed || e.voice == Voice::HatOpen || e.voice == Voice::Ride
+                    ? 2
+                    : -1;
             if (group < 0) {
                 continue;
             }

@@ -15,11 +15,11 @@ struct SongShape {
     // Chord loops as roman numerals against the bar's key (a lifted chorus reads in its own
     // key), each rotated to its least form so a loop started elsewhere reads the same.
     std::string verse, chorus;
-    std::string order;  // section kinds in time order
-    std::string labels; // the order with each section's feel and false ending, for reading
-    double chorusShare = 0;     // share of the peak bars that sound the chorus loop
-    std::vector<double> drums;  // peak hits per sixteenth for kick, snare/clap, hats/ride
-    bool borrowed = false;      // a chord from outside the key sounds somewhere
+    std::string order;         // section kinds in time order
+    std::string labels;        // the order with each section's feel and false ending, for reading
+    double chorusShare = 0;    // share of the peak bars that sound the chorus loop
+    std::vector<double> drums; // peak hits per sixteenth for kick, snare/clap, hats/ride
+    bool borrowed = false;     // a chord from outside the key sounds somewhere
     bool keyChange = false;
 };
 
