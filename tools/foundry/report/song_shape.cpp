@@ -265,6 +265,17 @@ SongShape songShape(const Song& song) {
     return s;
 }
 
+std::string heardName(const std::vector<Chord>& loop) {
+    std::vector<int> chords;
+    for (const Chord& c : loop) {
+        const bool minor = c.intervals.size() > 1 && c.intervals[1] == 3;
+        chords.push_back(2 * c.root + minor);
+    }
+    Part whole;
+    whole.bars = int(chords.size());
+    return written(loopOf(chords, whole));
+}
+
 double drumCorrelation(const SongShape& a, const SongShape& b) {
     const double n = double(a.drums.size());
     const double ma = std::accumulate(a.drums.begin(), a.drums.end(), 0.0) / n;

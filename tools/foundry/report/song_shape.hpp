@@ -25,6 +25,10 @@ struct SongShape {
 
 SongShape songShape(const Song& song);
 
+// How a listener names a written loop (chordsOf): its chords as major or minor triads, in the
+// same least rotation and numerals as SongShape's.
+std::string heardName(const std::vector<Chord>& loop);
+
 // Pearson correlation of two songs' peak drum patterns.
 double drumCorrelation(const SongShape& a, const SongShape& b);
 

@@ -13,15 +13,26 @@
 namespace foundry {
 namespace {
 
-const std::vector<SongShape>& shapes() {
-    static const std::vector<SongShape> all = [] {
-        std::vector<SongShape> out;
+struct Composed {
+    std::vector<Style> styles;
+    std::vector<SongShape> shapes;
+};
+
+const Composed& composed() {
+    static const Composed all = [] {
+        Composed out;
         for (const SongPlan& p : songPlans()) {
-            out.push_back(songShape(composeSong(p)));
+            const Song song = composeSong(p);
+            out.styles.push_back(song.arrangement.style);
+            out.shapes.push_back(songShape(song));
         }
         return out;
     }();
     return all;
+}
+
+const std::vector<SongShape>& shapes() {
+    return composed().shapes;
 }
 
 const SongShape& shapeOf(const std::string& id) {
@@ -118,6 +129,25 @@ TEST(SongShape, ShippedSongsKeepTheirOwnBones) {
         }
         EXPECT_TRUE(faults.empty()) << rule.name << ":" << list;
     }
+}
+
+// The figures above are only as good as the ear that reads them: the chords it names from the
+// sounded pitches are the ones each song's chorus was written with (a loop longer than its
+// first peak, or holding a diminished chord, reads otherwise).
+TEST(SongShape, TheReaderHearsTheWrittenChorusLoops) {
+    const Composed& all = composed();
+    int heard = 0;
+    std::string missed;
+    for (std::size_t i = 0; i < all.shapes.size(); ++i) {
+        const std::string want = heardName(chordsOf(all.styles[i].chorus, false));
+        if (want == all.shapes[i].chorus) {
+            ++heard;
+        } else {
+            missed +=
+                "\n  " + all.shapes[i].id + " wrote " + want + " heard " + all.shapes[i].chorus;
+        }
+    }
+    EXPECT_GE(heard, 58) << missed;
 }
 
 } // namespace
