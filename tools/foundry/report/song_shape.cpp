@@ -298,7 +298,14 @@ std::string shapeReport(const std::vector<SongShape>& shapes) {
                       "peaks on it  borrowed  key change  sections\n";
     char text[768];
     std::vector<std::string> progressions, orders;
+    int borrowed = 0, lifted = 0, stops = 0, switches = 0, ownVerse = 0;
     for (const SongShape& s : shapes) {
+        borrowed += s.borrowed;
+        lifted += s.keyChange;
+        stops += s.labels.find("(stop)") != std::string::npos;
+        switches += s.labels.find("(half)") != std::string::npos ||
+                    s.labels.find("(double)") != std::string::npos;
+        ownVerse += !s.verse.empty() && s.verse != s.chorus;
         std::snprintf(text, sizeof text, "%-11s  %-26s  %-26s  %5.0f%%       %-8s  %-10s  %s\n",
                       s.id.c_str(), s.verse.c_str(), s.chorus.c_str(), 100 * s.chorusShare,
                       s.borrowed ? "yes" : "-", s.keyChange ? "yes" : "-", s.labels.c_str());
@@ -328,9 +335,12 @@ std::string shapeReport(const std::vector<SongShape>& shapes) {
         return std::size_t(std::unique(v.begin(), v.end()) - v.begin());
     };
     std::snprintf(text, sizeof text,
-                  "\ndistinct chorus loops %zu, distinct section orders %zu over %zu songs; most "
-                  "alike by progression + form + drums (0..3):",
-                  distinct(progressions), distinct(orders), shapes.size());
+                  "\ndistinct chorus loops %zu, distinct section orders %zu over %zu songs; verse "
+                  "loop other than the chorus's in %d, a borrowed chord in %d, a key change in "
+                  "%d, a false ending in %d, a tempo-feel switch in %d; most alike by progression "
+                  "+ form + drums (0..3):",
+                  distinct(progressions), distinct(orders), shapes.size(), ownVerse, borrowed,
+                  lifted, stops, switches);
     out += text;
     for (std::size_t k = 0; k < std::min<std::size_t>(5, pairs.size()); ++k) {
         const Pair& p = pairs[k];
