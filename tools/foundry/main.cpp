@@ -2,7 +2,7 @@
 //   foundry --out DIR [--jobs N] [--pack P]
 //                                  everything, into DIR (given P, pack P's songs only: 0, 1, 2)
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
-//   foundry stats ID               one song's form, at the length of its file
+//   foundry stats ID               one song's form and chord loops, at the length of its file
 //   foundry report DIR [ID]        the sound and chart figures of the content in DIR (the chart
 //                                  rows of one song only, given ID), the pack summaries, and
 //                                  every song's progressions and sections
@@ -87,9 +87,17 @@ int stats(std::string_view id) {
         std::printf("  key lifts %+d at %.2f s\n", song.arrangement.lift,
                     song.arrangement.grid.at(song.arrangement.liftFrom, 0));
     }
-    for (const Section& sec : s.sections) {
-        std::printf("  %-6s %7.2f - %7.2f  energy %.2f\n", kindName(sec.kind).c_str(), sec.t0,
-                    sec.t1, sec.energy);
+    std::printf("  verse %s | chorus %s | build %s\n", st.verse.c_str(), st.chorus.c_str(),
+                st.build.c_str());
+    for (std::size_t i = 0; i < s.sections.size(); ++i) {
+        const Section& sec = s.sections[i];
+        const Part& part = song.arrangement.parts[i];
+        std::printf("  %-6s %7.2f - %7.2f  energy %.2f%s%s\n", kindName(sec.kind).c_str(), sec.t0,
+                    sec.t1, sec.energy,
+                    part.feel == Feel::Half     ? "  half time"
+                    : part.feel == Feel::Double ? "  double time"
+                                                : "",
+                    part.falseEnd ? "  false ending" : "");
     }
     return 0;
 }
