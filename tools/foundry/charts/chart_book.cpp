@@ -68,7 +68,7 @@ std::pair<double, double> reach(const std::vector<ChartOption>& ways) {
     double lo = 1e18;
     double hi = -1e18;
     for (const ChartOption& o : ways) {
-        if (o.rating >= 0) {
+        if (o.usable) {
             lo = std::min(lo, o.rating);
             hi = std::max(hi, o.rating);
         }
@@ -120,7 +120,10 @@ double levelPlace(double position, Range level) {
 }
 
 // A build outside the band, or not under the song's harder chart, is taken only when none is
-// inside, the band weighing most.
+// inside, the band weighing most. One that breaks a cap is taken only when every build does,
+// and then one of the difficulty's size, so a song whose music defeats every cap still gets a
+// chart of its size.
+constexpr double kUnusable = 1e6;
 constexpr double kOutsideBand = 100.0;
 constexpr double kOverHarder = 50.0;
 // An easier chart's notes per second stay at most this share of the harder one's.
@@ -128,7 +131,8 @@ constexpr double kClearlyLighter = 0.9;
 
 int choose(const std::vector<ChartOption>& ways, const Aim& aim) {
     const auto [least, most] = reach(ways);
-    const double target = std::clamp(aim.lo + aim.position * (aim.hi - aim.lo), least, most);
+    const double place = aim.lo + aim.position * (aim.hi - aim.lo);
+    const double target = least <= most ? std::clamp(place, least, most) : place;
     const double handTarget = aim.handLo + aim.position * (aim.handHi - aim.handLo);
     // A step of the hand's density weighs as much as the same share of the rating band.
     const double handScale =
@@ -137,14 +141,12 @@ int choose(const std::vector<ChartOption>& ways, const Aim& aim) {
     double bestMiss = 1e18;
     for (std::size_t k = 0; k < ways.size(); ++k) {
         const ChartOption& o = ways[k];
-        if (o.rating < 0) {
-            continue;
-        }
+        const double unusable = (o.usable ? 0.0 : kUnusable) + (o.sized ? 0.0 : kUnusable);
         const double outside = o.rating < aim.lo || o.rating > aim.hi ? kOutsideBand : 0.0;
-        const bool over =
-            o.hand >= aim.handAbove || o.peak >= aim.peakAbove ||
-            o.density > kClearlyLighter * aim.densityAbove;
-        const double miss = outside + (over ? kOverHarder : 0.0) + std::abs(o.rating - target) +
+        const bool over = o.hand >= aim.handAbove || o.peak >= aim.peakAbove ||
+                          o.density > kClearlyLighter * aim.densityAbove;
+        const double miss = unusable + outside + (over ? kOverHarder : 0.0) +
+                            std::abs(o.rating - target) +
                             handScale * std::abs(o.hand - handTarget) + o.bias;
         if (miss < bestMiss) {
             bestMiss = miss;
@@ -167,7 +169,7 @@ std::pair<double, double> handSpan(const Options& options, const std::vector<std
         double a = 1e18;
         double b = -1e18;
         for (const ChartOption& o : options[i][d]) {
-            if (o.rating >= lo && o.rating <= hi) {
+            if (o.usable && o.rating >= lo && o.rating <= hi) {
                 a = std::min(a, o.hand);
                 b = std::max(b, o.hand);
             }
@@ -202,8 +204,10 @@ std::vector<int> linearLevels(const std::vector<Chart*>& byRating, Range level) 
 
 // Levels for charts in rating order. They never fall as the rating rises and run from the
 // range's lowest level to its highest, each used. Of the ways to cut the rating order so, the
-// one is taken whose levels rank both the ratings and the busier hands best: the steps fall
-// where the busier hand's density steps too, so a higher level asks more of the busier hand.
+// one is taken whose levels follow both the ratings (in value and in rank) and the busier
+// hands' ranks best: the steps fall where the busier hand's density steps too, so a higher
+// level asks more of the busier hand. With two levels, no chart above the step may be lighter
+// for the busier hand than one below it.
 // Near ties the cut nearest the linear levels wins. With fewer charts than levels, or equal
 // ratings, the linear levels stand.
 std::vector<int> levelSteps(const std::vector<Chart*>& byRating, Range level) {
@@ -234,8 +238,21 @@ std::vector<int> levelSteps(const std::vector<Chart*>& byRating, Range level) {
             lv[k] = levels[k];
             off += std::abs(levels[k] - linear[k]);
         }
-        return std::min(rankCorrelation(lv, rating), rankCorrelation(lv, hand)) -
-               kLinearPull * off / double(n);
+        const double byRating = std::min(correlation(lv, rating), rankCorrelation(lv, rating));
+        const double pull = kLinearPull * off / double(n);
+        if (cuts >= 2) {
+            return std::min(byRating, rankCorrelation(lv, hand)) - pull;
+        }
+        // With one step the ranks say only where it falls: the busier hand must not be lighter
+        // above it than below.
+        double lightestAbove = 1e18;
+        double busiestBelow = -1e18;
+        for (std::size_t k = 0; k < n; ++k) {
+            (levels[k] > level.lo ? lightestAbove : busiestBelow) =
+                levels[k] > level.lo ? std::min(lightestAbove, hand[k])
+                                     : std::max(busiestBelow, hand[k]);
+        }
+        return byRating - pull - (lightestAbove < busiestBelow ? 1.0 : 0.0);
     };
     // Every strictly rising choice of cut points in 1 .. n-1, at gaps between unequal ratings.
     const auto search = [&](auto&& self, std::size_t c, std::size_t from) -> void {

@@ -184,16 +184,16 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
                                 f.peak <= kPeakStrainBand * f.rating &&
                                 holdFigures(notes).commonHoldShare <= kUnusableHoldShare;
             // An expert that leaves the music's runs unplayed is used only when every build does.
-            const RunFigures runs = diff == 3
-                                        ? runFigures(notes, w.audible, score.bpm, score.beatOff)
-                                        : RunFigures{};
+            const RunFigures runs =
+                diff == 3 ? runFigures(notes, w.audible, score.bpm, score.beatOff) : RunFigures{};
             const bool missesRuns =
                 runs.gaps >= kRunGapsCounted && runs.sixteenthShare < kExpertRunShare;
-            options.push_back({sized && capped ? f.rating : -1.0,
+            options.push_back({f.rating,
                                0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
                                    0.05 * std::abs(std::log2(v.chordScale)) +
                                    kCrowdedBias * v.crowded + (missesRuns ? kMissedRunsBias : 0.0),
-                               busierHandDensity(notes), f.peakDensity, f.meanDensity});
+                               busierHandDensity(notes), f.peakDensity, f.meanDensity, sized,
+                               sized && capped});
         }
     }
     return out;

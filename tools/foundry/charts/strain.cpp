@@ -95,8 +95,8 @@ std::array<std::vector<double>, 2> handCurves(const std::vector<ChartNote>& note
             strain *= std::exp(-(t - at) / kMemory);
             at = t;
             for (; next < pushes[h].size() && pushes[h][next].first <= t + 1e-9; ++next) {
-                strain += pushes[h][next].second * std::exp(-(t - pushes[h][next].first) / kMemory) /
-                          kMemory;
+                strain += pushes[h][next].second *
+                          std::exp(-(t - pushes[h][next].first) / kMemory) / kMemory;
             }
             curves[h].push_back(strain);
         }
@@ -135,8 +135,8 @@ std::vector<double> strainCurve(const std::vector<ChartNote>& notes) {
     const auto [left, right] = handCurves(notes, from, to);
     std::vector<double> curve(left.size());
     for (std::size_t k = 0; k < curve.size(); ++k) {
-        curve[k] = kHandShare * 2 * std::max(left[k], right[k]) +
-                   (1 - kHandShare) * (left[k] + right[k]);
+        curve[k] =
+            kHandShare * 2 * std::max(left[k], right[k]) + (1 - kHandShare) * (left[k] + right[k]);
     }
     return curve;
 }

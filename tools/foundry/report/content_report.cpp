@@ -50,8 +50,7 @@ void writeChartRow(std::ostream& out, const Row& r) {
          p.offSoundJacks, 100 * p.weakShare, p.longestSteps, p.medianSteps, 100 * p.eighthShare,
          100 * p.quarterShare, 100 * p.restShare, r.holds, p.holdLengths, 100 * p.commonHoldShare,
          r.chart->notes.size(), p.notesPerMoment, 100 * p.quadShare, p.longestQuadRun,
-         100 * p.sixteenthShare, 100 * r.music16, r.hand, 100 * r.runs.sixteenthShare,
-         r.runs.gaps);
+         100 * p.sixteenthShare, 100 * r.music16, r.hand, 100 * r.runs.sixteenthShare, r.runs.gaps);
 }
 
 // Per pack and difficulty: spread of ratings, levels used, how levels follow the model.

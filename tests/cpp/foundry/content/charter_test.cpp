@@ -109,8 +109,10 @@ TEST(Charter, DifficultiesRiseInRating) {
     }
 }
 
-// Levels within a pack and difficulty: one rising map from the lowest rating to the range's
-// low end and the highest to its high end; a lone chart takes the low end.
+// Levels within a pack and difficulty rise with the rating from the range's low end to its
+// high end; charts without notes give the busier hand nothing to rank, so the levels are the
+// linear ones, and equal ratings, or fewer charts than levels, leave them so too; a lone chart
+// takes the low end.
 TEST(Charter, LevelsFollowRatingsAcrossTheRange) {
     struct Case {
         int pack;
@@ -119,7 +121,7 @@ TEST(Charter, LevelsFollowRatingsAcrossTheRange) {
     };
     const std::vector<Case> cases{
         {1, {7.0, 9.0, 8.0, 8.5, 7.4}, {9, 12, 11, 11, 10}},
-        {2, {6.0, 6.0, 7.0}, {9, 9, 11}},
+        {1, {6.0, 6.0, 7.0}, {9, 9, 12}},
         {0, {5.5}, {10}},
     };
     for (const Case& c : cases) {

@@ -27,9 +27,10 @@ std::vector<ChartNote> stream(double gap, int count, std::vector<int> lanes, int
 }
 
 // Two notes a second, hands alternating, no finger asked twice within 0.3 s: each note costs
-// one, and the curve is a saw tooth around the density whose top the rating takes. With 1.5 s
-// of memory that top is (1 / 1.5) / (1 - e^(-0.5 / 1.5)).
-const double kSteadyTop = (1 / 1.5) / (1 - std::exp(-0.5 / 1.5));
+// one, each hand presses once a second, and its curve is a saw tooth whose top, with 1.5 s of
+// memory, is (1 / 1.5) / (1 - e^(-1 / 1.5)). The rating takes twice the busier hand's top, so a
+// stream shared evenly between the hands keeps its notes-per-second scale.
+const double kSteadyTop = 2 * (1 / 1.5) / (1 - std::exp(-1.0 / 1.5));
 
 TEST(Strain, AnEasyStreamRatesAtTheTopOfItsSawTooth) {
     const StrainFigures f = strainFigures(stream(0.5, 120, {0, 2, 1, 3}));
@@ -48,6 +49,8 @@ TEST(Strain, ChargesForWhatStrainsTheHands) {
     const std::vector<Case> cases{
         {"a jack against alternating hands", stream(0.2, 200, {1}), stream(0.2, 200, {0, 2, 1, 3})},
         {"one hand against two", stream(0.2, 200, {0, 1}), stream(0.2, 200, {0, 2})},
+        {"one hand taking three notes in four, never fast, against hands taking turns",
+         stream(0.4, 200, {0, 1, 0, 2}), stream(0.4, 200, {0, 2, 1, 3})},
         {"single notes against pairs", stream(0.25, 200, {0, 2, 1, 3}),
          stream(0.5, 100, {0, 2, 1, 3}, 2)},
         {"tapping while a lane is held", stream(0.4, 20, {0, 1, 2}, 1, 9.0),
