@@ -59,6 +59,9 @@ constexpr std::array<NamedLevel, 7> kNamedLevels{{
 // on every chart weighs as much as a tenth of a rank correlation.
 constexpr double kLinearPull = 0.1;
 
+// The busier hand's density moves in steps of one note per 2 s window.
+constexpr double kHandStep = 1.0 / kPeakWindow;
+
 using Options = std::vector<std::vector<std::vector<ChartOption>>>; // [song][diff][way]
 
 // Ratings keep this far inside their band, so neighbouring difficulties never touch.
@@ -99,8 +102,8 @@ std::array<double, 5> bandEdges(const Options& options, const std::vector<std::s
 // What one chart aims at. Its song's place in the pack gives a rating within the difficulty's
 // band and the busier hand's density at the same place of the span the pack's builds of that
 // difficulty reach: a chart meant to rank higher is built both harder and busier for the hand.
-// It stays under the song's harder chart in the busier hand, the densest 2 s and the mean
-// density, so a harder difficulty is never the lighter chart to read.
+// It stays clearly under the song's harder chart: in rating, in the busier hand, the densest
+// 2 s and the mean density, so a harder difficulty is never the lighter chart to read.
 struct Aim {
     double lo = 0;
     double hi = 0;
@@ -110,6 +113,7 @@ struct Aim {
     double handAbove = 1e18;
     double peakAbove = 1e18;
     double densityAbove = 1e18;
+    double ratingAbove = 1e18;
 };
 
 // A song's place, moved to the nearest level of the range: songs meant for one level aim at
@@ -126,8 +130,10 @@ double levelPlace(double position, Range level) {
 constexpr double kUnusable = 1e6;
 constexpr double kOutsideBand = 100.0;
 constexpr double kOverHarder = 50.0;
-// An easier chart's notes per second stay at most this share of the harder one's.
+// An easier chart's notes per second stay at most this share of the harder one's, and the
+// harder one is rated at least this many times as high.
 constexpr double kClearlyLighter = 0.9;
+constexpr double kClearlyHarder = 1.25;
 
 int choose(const std::vector<ChartOption>& ways, const Aim& aim) {
     const auto [least, most] = reach(ways);
@@ -144,7 +150,8 @@ int choose(const std::vector<ChartOption>& ways, const Aim& aim) {
         const double unusable = (o.usable ? 0.0 : kUnusable) + (o.sized ? 0.0 : kUnusable);
         const double outside = o.rating < aim.lo || o.rating > aim.hi ? kOutsideBand : 0.0;
         const bool over = o.hand >= aim.handAbove || o.peak >= aim.peakAbove ||
-                          o.density > kClearlyLighter * aim.densityAbove;
+                          o.density > kClearlyLighter * aim.densityAbove ||
+                          o.rating * kClearlyHarder > aim.ratingAbove;
         const double miss = unusable + outside + (over ? kOverHarder : 0.0) +
                             std::abs(o.rating - target) +
                             handScale * std::abs(o.hand - handTarget) + o.bias;
@@ -157,7 +164,8 @@ int choose(const std::vector<ChartOption>& ways, const Aim& aim) {
 }
 
 // The busier hand's density the pack's charts of one difficulty span: the median of what each
-// song's builds inside the band reach at least, and the median of what they reach at most.
+// song's builds inside the band reach at least, and the median of what they reach at most,
+// at least one step of the density apart.
 std::pair<double, double> handSpan(const Options& options, const std::vector<std::size_t>& songs,
                                    std::size_t d, double lo, double hi) {
     std::vector<double> least;
@@ -186,7 +194,13 @@ std::pair<double, double> handSpan(const Options& options, const std::vector<std
         std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    return {median(least), median(most)};
+    // The density is counted in 2 s, in steps of half a note a second: a span narrower than a
+    // step would leave the hand without an aim.
+    const double low = median(least);
+    const double high = median(most);
+    const double mid = 0.5 * (low + high);
+    return high - low >= kHandStep ? std::pair{low, high}
+                                   : std::pair{mid - 0.5 * kHandStep, mid + 0.5 * kHandStep};
 }
 
 // Levels, the linear way: the lowest rating takes the range's lowest level, the highest its
@@ -376,6 +390,7 @@ std::vector<ChartSet> makeAllCharts(const std::vector<SongPlan>& plans,
                 aim.handAbove = options[i][d][std::size_t(k)].hand;
                 aim.peakAbove = options[i][d][std::size_t(k)].peak;
                 aim.densityAbove = options[i][d][std::size_t(k)].density;
+                aim.ratingAbove = options[i][d][std::size_t(k)].rating;
             }
         }
     }

@@ -22,6 +22,9 @@ constexpr double kPercentile = 0.95;
 // How much of the curve is the busier hand's own strain (doubled, so a stream shared evenly
 // between the hands keeps its notes-per-second scale); the rest is both hands' sum.
 constexpr double kHandShare = 1.0;
+// How much of the rating is the busier hand's plain count of notes (its 95th-percentile density
+// in 2 s, doubled like its strain) beside what its strain adds for patterns.
+constexpr double kCountShare = 0.5;
 
 double fast(double gap) {
     return std::max(0.0, 1.0 - gap / kFastGap);
@@ -175,7 +178,8 @@ StrainFigures strainFigures(const std::vector<ChartNote>& notes) {
         return f;
     }
     f.peak = *std::max_element(curve.begin(), curve.end());
-    f.rating = percentile(std::move(curve));
+    f.rating = (1 - kCountShare) * percentile(std::move(curve)) +
+               kCountShare * 2 * busierHandDensity(notes);
     const double span = std::max(notes.back().t - notes.front().t, kPeakWindow);
     f.meanDensity = notes.size() / span;
     std::size_t lo = 0;
