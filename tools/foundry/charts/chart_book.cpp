@@ -221,9 +221,8 @@ std::vector<int> linearLevels(const std::vector<Chart*>& byRating, Range level) 
 // one is taken whose levels follow both the ratings (in value and in rank) and the busier
 // hands' ranks best: the steps fall where the busier hand's density steps too, so a higher
 // level asks more of the busier hand. With two levels, no chart above the step may be lighter
-// for the busier hand than one below it.
-// Near ties the cut nearest the linear levels wins. With fewer charts than levels, or equal
-// ratings, the linear levels stand.
+// for the busier hand than one below it. Near ties the cut nearest the linear levels wins. With
+// fewer charts than levels, or equal ratings, the linear levels stand.
 std::vector<int> levelSteps(const std::vector<Chart*>& byRating, Range level) {
     std::vector<int> linear = linearLevels(byRating, level);
     const std::size_t n = byRating.size();
@@ -262,9 +261,11 @@ std::vector<int> levelSteps(const std::vector<Chart*>& byRating, Range level) {
         double lightestAbove = 1e18;
         double busiestBelow = -1e18;
         for (std::size_t k = 0; k < n; ++k) {
-            (levels[k] > level.lo ? lightestAbove : busiestBelow) =
-                levels[k] > level.lo ? std::min(lightestAbove, hand[k])
-                                     : std::max(busiestBelow, hand[k]);
+            if (levels[k] > level.lo) {
+                lightestAbove = std::min(lightestAbove, hand[k]);
+            } else {
+                busiestBelow = std::max(busiestBelow, hand[k]);
+            }
         }
         return byRating - pull - (lightestAbove < busiestBelow ? 1.0 : 0.0);
     };

@@ -19,9 +19,6 @@ constexpr double kRelease = 0.3;
 constexpr double kMemory = 1.5; // seconds over which strain fades to 1/e
 constexpr double kStep = 0.1;
 constexpr double kPercentile = 0.95;
-// How much of the curve is the busier hand's own strain (doubled, so a stream shared evenly
-// between the hands keeps its notes-per-second scale); the rest is both hands' sum.
-constexpr double kHandShare = 1.0;
 // How much of the rating is the busier hand's plain count of notes (its 95th-percentile density
 // in 2 s, doubled like its strain) beside what its strain adds for patterns.
 constexpr double kCountShare = 0.5;
@@ -76,7 +73,7 @@ std::vector<double> noteCosts(const std::vector<ChartNote>& notes) {
 namespace {
 
 // Each hand's strain every 0.1 s over [from, to]: a note's cost and a hold's release push the
-// curve of the hand that plays them. Summed, they give what both hands ask together.
+// curve of the hand that plays them.
 std::array<std::vector<double>, 2> handCurves(const std::vector<ChartNote>& notes, double from,
                                               double to) {
     const std::vector<double> costs = noteCosts(notes);
@@ -138,8 +135,8 @@ std::vector<double> strainCurve(const std::vector<ChartNote>& notes) {
     const auto [left, right] = handCurves(notes, from, to);
     std::vector<double> curve(left.size());
     for (std::size_t k = 0; k < curve.size(); ++k) {
-        curve[k] =
-            kHandShare * 2 * std::max(left[k], right[k]) + (1 - kHandShare) * (left[k] + right[k]);
+        // Doubled, so a stream shared evenly between the hands keeps its notes-per-second scale.
+        curve[k] = 2 * std::max(left[k], right[k]);
     }
     return curve;
 }
