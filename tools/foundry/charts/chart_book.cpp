@@ -165,9 +165,9 @@ int choose(const std::vector<ChartOption>& ways, const Aim& aim) {
 
 // The busier hand's density the pack's charts of one difficulty span: the median of what each
 // song's builds inside the band reach at least, and the median of what they reach at most,
-// at least one step of the density apart.
+// at least a step of the density per level apart.
 std::pair<double, double> handSpan(const Options& options, const std::vector<std::size_t>& songs,
-                                   std::size_t d, double lo, double hi) {
+                                   std::size_t d, double lo, double hi, Range level) {
     std::vector<double> least;
     std::vector<double> most;
     for (const std::size_t i : songs) {
@@ -194,13 +194,17 @@ std::pair<double, double> handSpan(const Options& options, const std::vector<std
         std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    // The density is counted in 2 s, in steps of half a note a second: a span narrower than a
-    // step would leave the hand without an aim.
+    // The density is counted in 2 s, in steps of half a note a second: where the span is
+    // narrower than a step between each two levels, it is made that wide around its middle and
+    // set on the steps, so each level aims at a step of its own.
     const double low = median(least);
     const double high = median(most);
-    const double mid = 0.5 * (low + high);
-    return high - low >= kHandStep ? std::pair{low, high}
-                                   : std::pair{mid - 0.5 * kHandStep, mid + 0.5 * kHandStep};
+    const double span = (level.hi - level.lo) * kHandStep;
+    if (high - low >= span) {
+        return {low, high};
+    }
+    const double from = std::floor((0.5 * (low + high) - 0.5 * span) / kHandStep + 0.5) * kHandStep;
+    return {from, from + span};
 }
 
 // Levels, the linear way: the lowest rating takes the range's lowest level, the highest its
@@ -374,7 +378,8 @@ std::vector<ChartSet> makeAllCharts(const std::vector<SongPlan>& plans,
         }
         std::array<std::pair<double, double>, 4> hands{};
         for (std::size_t d = 0; d < 4; ++d) {
-            hands[d] = handSpan(options, songs, d, edges[d] + kMargin, edges[d + 1] - kMargin);
+            hands[d] = handSpan(options, songs, d, edges[d] + kMargin, edges[d + 1] - kMargin,
+                                diffShape(pack, int(d)).level);
         }
         // Hardest first, so each easier chart is chosen under the one above it.
         for (const std::size_t i : songs) {
