@@ -70,6 +70,8 @@ struct Variant {
 constexpr double kCrowdedPerMoment = 4.0;
 constexpr std::array<double, 4> kCrowdedQuads{0, 0.04, 0.15, 1.0};
 constexpr double kCrowdedBias = 1000.0;
+// Below a build outside its band (charts/chart_book.cpp), above every matter of taste.
+constexpr double kMissedRunsBias = 60.0;
 
 // A free size is scanned over the pack's range, and its ends reach further with more chords
 // (easier: a chord costs less than the notes it replaces) or fewer; a fixed size is met by
@@ -116,8 +118,8 @@ struct Material {
     std::vector<ChartSource> streamSources; // expert's: sixteenths weigh more
 };
 
-// Expert runs sixteenth streams where the music has them.
-constexpr double kExpertSixteenths = 2.0;
+// Expert keeps the music's runs whole, as sixteenth streams and bursts.
+constexpr double kExpertSixteenths = 3.0;
 
 Material material(const Score& score, int durMs) {
     Material w;
@@ -181,10 +183,17 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
             const bool capped = f.peakDensity <= kPeakDensityCap * f.meanDensity + 1e-9 &&
                                 f.peak <= kPeakStrainBand * f.rating &&
                                 holdFigures(notes).commonHoldShare <= kUnusableHoldShare;
-            options.push_back({sized && capped ? f.rating : -1.0,
+            // An expert that leaves the music's runs unplayed is used only when every build does.
+            const RunFigures runs =
+                diff == 3 ? runFigures(notes, w.audible, score.bpm, score.beatOff) : RunFigures{};
+            const bool missesRuns =
+                runs.gaps >= kRunGapsCounted && runs.sixteenthShare < kExpertRunShare;
+            options.push_back({f.rating,
                                0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
                                    0.05 * std::abs(std::log2(v.chordScale)) +
-                                   kCrowdedBias * v.crowded});
+                                   kCrowdedBias * v.crowded + (missesRuns ? kMissedRunsBias : 0.0),
+                               busierHandDensity(notes), f.peakDensity, f.meanDensity, sized,
+                               sized && capped});
         }
     }
     return out;
