@@ -67,11 +67,16 @@ using Options = std::vector<std::vector<std::vector<ChartOption>>>; // [song][di
 // Ratings keep this far inside their band, so neighbouring difficulties never touch.
 constexpr double kMargin = 0.05;
 
+// The ratings a song's builds of one difficulty reach while keeping every cap. The crowded
+// builds, last resorts for a song too sparse for its size, count only when there is nothing
+// else: a chart is not aimed at what only a wall of chords would reach.
 std::pair<double, double> reach(const std::vector<ChartOption>& ways) {
+    const bool plain = std::any_of(ways.begin(), ways.end(),
+                                   [](const ChartOption& o) { return o.usable && !o.crowded; });
     double lo = 1e18;
     double hi = -1e18;
     for (const ChartOption& o : ways) {
-        if (o.usable) {
+        if (o.usable && (!plain || !o.crowded)) {
             lo = std::min(lo, o.rating);
             hi = std::max(hi, o.rating);
         }
@@ -147,12 +152,17 @@ int choose(const std::vector<ChartOption>& ways, const Aim& aim) {
     double bestMiss = 1e18;
     for (std::size_t k = 0; k < ways.size(); ++k) {
         const ChartOption& o = ways[k];
-        const double unusable = (o.usable ? 0.0 : kUnusable) + (o.sized ? 0.0 : kUnusable);
+        // Past a cap, the build nearest its caps; over the harder chart, the least over it.
+        const double unusable =
+            (o.usable ? 0.0 : kUnusable * (1.0 + o.excess)) + (o.sized ? 0.0 : kUnusable);
         const double outside = o.rating < aim.lo || o.rating > aim.hi ? kOutsideBand : 0.0;
-        const bool over = o.hand >= aim.handAbove || o.peak >= aim.peakAbove ||
-                          o.density > kClearlyLighter * aim.densityAbove ||
-                          o.rating * kClearlyHarder > aim.ratingAbove;
-        const double miss = unusable + outside + (over ? kOverHarder : 0.0) +
+        const double overBy =
+            std::max(0.0, o.hand / aim.handAbove - 1.0) +
+            std::max(0.0, o.peak / aim.peakAbove - 1.0) +
+            std::max(0.0, o.density / (kClearlyLighter * aim.densityAbove) - 1.0) +
+            std::max(0.0, o.rating * kClearlyHarder / aim.ratingAbove - 1.0);
+        const bool over = o.hand >= aim.handAbove || o.peak >= aim.peakAbove || overBy > 0.0;
+        const double miss = unusable + outside + (over ? kOverHarder * (1.0 + overBy) : 0.0) +
                             std::abs(o.rating - target) +
                             handScale * std::abs(o.hand - handTarget) + o.bias;
         if (miss < bestMiss) {

@@ -121,12 +121,6 @@ void countHolds(const std::vector<ChartNote>& notes, PatternFigures& f) {
 
 } // namespace
 
-PatternFigures holdFigures(const std::vector<ChartNote>& notes) {
-    PatternFigures f;
-    countHolds(notes, f);
-    return f;
-}
-
 PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
                               double bpm) {
     PatternFigures f;

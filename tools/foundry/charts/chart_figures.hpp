@@ -34,9 +34,6 @@ struct PatternFigures {
 PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
                               double bpm);
 
-// Only the hold figures (holdLengths, commonHoldShare), which need no onsets.
-PatternFigures holdFigures(const std::vector<ChartNote>& notes);
-
 // Of the gaps between the song's onsets that are not faint, the share of a quarter beat or
 // less: how much the music itself runs in sixteenths.
 double musicSixteenthShare(const std::vector<Onset>& onsets, double bpm);
