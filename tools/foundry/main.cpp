@@ -2,9 +2,10 @@
 //   foundry --out DIR [--jobs N] [--pack P]
 //                                  everything, into DIR (given P, pack P's songs only: 0, 1, 2)
 //   foundry wav ID OUT.wav         one song (or result loop) rendered to WAV, to listen to
-//   foundry stats ID               one song's form, at the length of its file
+//   foundry stats ID               one song's form and chord loops, at the length of its file
 //   foundry report DIR [ID]        the sound and chart figures of the content in DIR (the chart
-//                                  rows of one song only, given ID) and the pack summaries
+//                                  rows of one song only, given ID), the pack summaries, and
+//                                  every song's progressions and sections
 #include "charts/chart_book.hpp"
 #include "encode/wav.hpp"
 #include "music/song.hpp"
@@ -13,6 +14,7 @@
 #include "render/mixdown.hpp"
 #include "render/tail_trim.hpp"
 #include "report/content_report.hpp"
+#include "report/song_shape.hpp"
 #include "report/sound_figures.hpp"
 
 #include <algorithm>
@@ -85,9 +87,17 @@ int stats(std::string_view id) {
         std::printf("  key lifts %+d at %.2f s\n", song.arrangement.lift,
                     song.arrangement.grid.at(song.arrangement.liftFrom, 0));
     }
-    for (const Section& sec : s.sections) {
-        std::printf("  %-6s %7.2f - %7.2f  energy %.2f\n", kindName(sec.kind).c_str(), sec.t0,
-                    sec.t1, sec.energy);
+    std::printf("  verse %s | chorus %s | build %s\n", st.verse.c_str(), st.chorus.c_str(),
+                st.build.c_str());
+    for (std::size_t i = 0; i < s.sections.size(); ++i) {
+        const Section& sec = s.sections[i];
+        const Part& part = song.arrangement.parts[i];
+        std::printf("  %-6s %7.2f - %7.2f  energy %.2f%s%s\n", kindName(sec.kind).c_str(), sec.t0,
+                    sec.t1, sec.energy,
+                    part.feel == Feel::Half     ? "  half time"
+                    : part.feel == Feel::Double ? "  double time"
+                                                : "",
+                    part.falseEnd ? "  false ending" : "");
     }
     return 0;
 }
@@ -97,15 +107,19 @@ int stats(std::string_view id) {
 int report(const std::string& genDir, const std::string& only) {
     const auto& plans = songPlans();
     std::vector<Score> scores(plans.size());
+    std::vector<SongShape> shapes(plans.size());
     const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     parallelFor(int(plans.size()), std::min(jobs, 3), [&](int i) {
         const SongPlan& p = plans[std::size_t(i)];
         Score& score = scores[std::size_t(i)];
-        score = composeSong(p).score;
+        Song song = composeSong(p);
+        shapes[std::size_t(i)] = songShape(song);
+        score = std::move(song.score);
         fitScoreLength(score, decodeFile(genDir + "/audio/" + p.id + ".mp3").l.size());
     });
     writeReport(std::cout, plans, scores, makeAllCharts(plans, scores, jobs), soundReport(genDir),
                 only);
+    std::cout << shapeReport(shapes);
     return 0;
 }
 

@@ -12,13 +12,15 @@ namespace foundry {
 std::vector<double> chartPositions(const std::vector<SongPlan>& plans,
                                    const std::vector<Score>& scores);
 
-// Per pack and difficulty one linear map from the lowest rating to the lowest level of the
-// range and the highest to the highest, rounded; a lone chart takes the range's low end.
+// Per pack and difficulty, levels that rise with the rating over the whole range, stepping
+// where the busier hand's density steps too (see levelSteps); a lone chart takes the range's
+// low end, and the levels the catalogue names are kept.
 void assignLevels(const std::vector<SongPlan>& plans, std::vector<ChartSet>& sets);
 
 // Every song's charts with their levels, built on `jobs` threads; index-aligned with plans.
 // Each pack's difficulties get bands of ratings that do not overlap, and each chart is built
-// the way whose rating lies nearest its song's position in its band.
+// the way nearest its song's level in its band, in rating and in the busier hand's density,
+// clearly under the song's harder chart.
 std::vector<ChartSet> makeAllCharts(const std::vector<SongPlan>& plans,
                                     const std::vector<Score>& scores, int jobs);
 

@@ -193,7 +193,8 @@ bool insideHold(const Spans& spans, int ms) {
                        [&](const auto& s) { return s.first < ms && ms < s.second; });
 }
 
-// Chords go to the strongest moments. The strongest moment outside every hold takes the
+// Chords go to the strongest accents (a run's notes stay single, so streams stay playable).
+// The strongest moment outside every hold takes the
 // difficulty's largest chord; the rest mostly pairs, now and then a triple or a quad, within
 // the difficulty's notes per moment, a quad only within its share and never next to another.
 int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape& shape,
@@ -204,7 +205,7 @@ int sizeChords(std::vector<Pick>& picks, const ChartSource& src, const DiffShape
         order[i] = static_cast<int>(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return src.weight[picks[a].onset] > src.weight[picks[b].onset];
+        return src.accent[picks[a].onset] > src.accent[picks[b].onset];
     });
     const int moments = static_cast<int>(picks.size());
     extras = std::min(extras, static_cast<int>((shape.perMoment - 1.0) * moments));
@@ -478,8 +479,8 @@ ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double cont
     src.durMs = durMs;
     src.bySalience.resize(onsets.size());
     for (std::size_t i = 0; i < onsets.size(); ++i) {
-        src.weight.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast) *
-                             (onsets[i].sixteenth ? sixteenths : 1.0));
+        src.accent.push_back(onsets[i].salience * std::pow(0.4 + onsets[i].energy, contrast));
+        src.weight.push_back(src.accent.back() * (onsets[i].run ? sixteenths : 1.0));
         src.bySalience[i] = static_cast<int>(i);
     }
     std::stable_sort(src.bySalience.begin(), src.bySalience.end(),

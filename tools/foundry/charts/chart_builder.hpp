@@ -13,6 +13,7 @@ namespace foundry {
 struct ChartSource {
     const std::vector<Onset>* onsets = nullptr;
     std::vector<double> weight;  // per onset: salience, leaning toward energetic sections
+    std::vector<double> accent;  // the same without the weight runs get: where chords go
     std::vector<int> bySalience; // onset indices, heaviest first
     std::vector<int> backbone;   // the heaviest onset of every few seconds, so no stretch of
                                  // the song that sounds is left without notes
@@ -20,7 +21,8 @@ struct ChartSource {
 };
 
 // contrast 0 weighs every section alike; higher values crowd the notes into the loud ones.
-// Onsets between the eighth notes weigh `sixteenths` times as much (more than 1: streams).
+// Onsets in a run (a sixteenth from their neighbour) weigh `sixteenths` times as much: more
+// than 1 keeps the music's fast runs whole, as streams and bursts.
 ChartSource chartSource(const std::vector<Onset>& onsets, int durMs, double contrast,
                         double sixteenths = 1.0);
 

@@ -6,12 +6,10 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace foundry {
 namespace {
-
-// A gap this many beats or shorter counts as a sixteenth (swung ones included).
-constexpr double kSixteenthBeats = 0.3;
 
 int msOf(double t) {
     return static_cast<int>(std::lround(t * 1000.0));
@@ -123,12 +121,6 @@ void countHolds(const std::vector<ChartNote>& notes, PatternFigures& f) {
 
 } // namespace
 
-PatternFigures holdFigures(const std::vector<ChartNote>& notes) {
-    PatternFigures f;
-    countHolds(notes, f);
-    return f;
-}
-
 PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
                               double bpm) {
     PatternFigures f;
@@ -168,6 +160,32 @@ double musicSixteenthShare(const std::vector<Onset>& onsets, double bpm) {
     PatternFigures f;
     countRhythm(times, bpm, f);
     return f.sixteenthShare;
+}
+
+RunFigures runFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
+                      double bpm, double beatOff) {
+    const auto bar = [&](int ms) {
+        return static_cast<long>(std::floor((ms / 1000.0 - beatOff) * bpm / 240.0));
+    };
+    std::set<long> running;
+    for (const Onset& o : onsets) {
+        if (o.run) {
+            running.insert(bar(o.ms));
+        }
+    }
+    RunFigures f;
+    int sixteenths = 0;
+    int last = -1;
+    for (const ChartNote& n : notes) {
+        const int ms = msOf(n.t);
+        if (last >= 0 && ms != last && running.contains(bar(last))) {
+            ++f.gaps;
+            sixteenths += (ms - last) / 1000.0 * bpm / 60.0 < kSixteenthBeats ? 1 : 0;
+        }
+        last = ms;
+    }
+    f.sixteenthShare = f.gaps > 0 ? static_cast<double>(sixteenths) / f.gaps : 0.0;
+    return f;
 }
 
 double correlation(const std::vector<double>& x, const std::vector<double>& y) {

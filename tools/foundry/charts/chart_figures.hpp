@@ -34,12 +34,23 @@ struct PatternFigures {
 PatternFigures patternFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
                               double bpm);
 
-// Only the hold figures (holdLengths, commonHoldShare), which need no onsets.
-PatternFigures holdFigures(const std::vector<ChartNote>& notes);
-
 // Of the gaps between the song's onsets that are not faint, the share of a quarter beat or
 // less: how much the music itself runs in sixteenths.
 double musicSixteenthShare(const std::vector<Onset>& onsets, double bpm);
+
+// The chart's gaps within the bars where the music runs in sixteenths (a bar holding an onset
+// of a run, see Onset::run), and the share of them a sixteenth or shorter.
+struct RunFigures {
+    int gaps = 0;
+    double sixteenthShare = 0;
+};
+RunFigures runFigures(const std::vector<ChartNote>& notes, const std::vector<Onset>& onsets,
+                      double bpm, double beatOff);
+
+// Expert plays the music's runs: where the music runs in sixteenths, at least this share of
+// its gaps there are sixteenths (counted once it has kRunGapsCounted gaps in such bars).
+inline constexpr double kExpertRunShare = 0.2;
+inline constexpr int kRunGapsCounted = 16;
 
 // Holds that mostly share one length read as one pattern: no chart ships with more than
 // kMaxCommonHoldShare of its holds at one length. The hold picker aims under a third; a build

@@ -1,11 +1,13 @@
 #include "charts/chart_shape.hpp"
 
+#include "charts/onsets.hpp"
+
 namespace foundry {
 namespace {
 
 // Spacing per difficulty: easy may take an eighth note below 200 bpm, expert may run
 // sixteenths at speed.
-constexpr std::array<int, 4> kMinStep{150, 130, 75, 55};
+constexpr std::array<int, 4> kMinStep{150, 130, 75, kFastestStepMs};
 constexpr std::array<int, 4> kMaxChord{2, 3, 4, 4};
 constexpr std::array<double, 4> kChordShare{0.08, 0.12, 0.16, 0.2};
 constexpr int kExpertJackMs = 110;

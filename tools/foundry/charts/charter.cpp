@@ -66,10 +66,15 @@ struct Variant {
 
 // More chord notes than the difficulty's, then more quads, then quads side by side, are last
 // resorts: only for a song whose audible onsets are too few for the size it must have, each
-// tried only when nothing before it makes that size.
+// tried only when nothing before it makes that size. More chord notes alone, at the least
+// size, is also what a song too sparse to reach its band takes (it weighs under a build outside
+// its band, charts/chart_book.cpp): an expert whose music runs out of onsets still rates above
+// every hard of its pack.
 constexpr double kCrowdedPerMoment = 4.0;
 constexpr std::array<double, 4> kCrowdedQuads{0, 0.04, 0.15, 1.0};
-constexpr double kCrowdedBias = 1000.0;
+constexpr std::array<double, 4> kCrowdedBias{0, 90.0, 2000.0, 3000.0};
+// Below a build outside its band (charts/chart_book.cpp), above every matter of taste.
+constexpr double kMissedRunsBias = 60.0;
 
 // A free size is scanned over the pack's range, and its ends reach further with more chords
 // (easier: a chord costs less than the notes it replaces) or fewer; a fixed size is met by
@@ -116,8 +121,8 @@ struct Material {
     std::vector<ChartSource> streamSources; // expert's: sixteenths weigh more
 };
 
-// Expert runs sixteenth streams where the music has them.
-constexpr double kExpertSixteenths = 2.0;
+// Expert keeps the music's runs whole, as sixteenth streams and bursts.
+constexpr double kExpertSixteenths = 3.0;
 
 Material material(const Score& score, int durMs) {
     Material w;
@@ -176,15 +181,31 @@ std::vector<std::vector<ChartOption>> chartOptions(const Score& score, const Son
             const bool sized = fixed ? size == fixed->entries
                                      : size >= shape.entries.lo && size <= shape.entries.hi;
             const StrainFigures f = strainFigures(notes);
-            // The thinning can leave a stretch too dense, a spike of strain or holds mostly of one
-            // length only where every note is kept on purpose; such a build is not used.
-            const bool capped = f.peakDensity <= kPeakDensityCap * f.meanDensity + 1e-9 &&
-                                f.peak <= kPeakStrainBand * f.rating &&
-                                holdFigures(notes).commonHoldShare <= kUnusableHoldShare;
-            options.push_back({sized && capped ? f.rating : -1.0,
+            const PatternFigures p = patternFigures(notes, {}, score.bpm);
+            // The thinning can leave a stretch too dense, a spike of strain, holds mostly of one
+            // length or more chord notes than the difficulty's only where every note is kept on
+            // purpose; such a build is used only when every build breaks a cap, and then the
+            // one nearest its caps.
+            const double over =
+                std::max(0.0, f.peakDensity / (kPeakDensityCap * f.meanDensity) - 1.0) +
+                std::max(0.0, f.peak / (kPeakStrainBand * f.rating) - 1.0) +
+                std::max(0.0, p.commonHoldShare - kUnusableHoldShare) +
+                (v.crowded > 0 ? 0.0
+                               : std::max(0.0, p.notesPerMoment / shape.perMoment - 1.0) +
+                                     std::max(0.0, p.quadShare - shape.quadShare));
+            const double excess = over > 1e-9 ? over : 0.0;
+            // An expert that leaves the music's runs unplayed is used only when every build does.
+            const RunFigures runs =
+                diff == 3 ? runFigures(notes, w.audible, score.bpm, score.beatOff) : RunFigures{};
+            const bool missesRuns =
+                runs.gaps >= kRunGapsCounted && runs.sixteenthShare < kExpertRunShare;
+            options.push_back({f.rating,
                                0.02 * std::abs(kContrasts[v.contrast] - kContrasts[kPlain]) +
                                    0.05 * std::abs(std::log2(v.chordScale)) +
-                                   kCrowdedBias * v.crowded});
+                                   kCrowdedBias[std::size_t(v.crowded)] +
+                                   (missesRuns ? kMissedRunsBias : 0.0),
+                               busierHandDensity(notes), f.peakDensity, f.meanDensity, excess,
+                               sized, sized && excess == 0.0, v.crowded > 0});
         }
     }
     return out;

@@ -28,8 +28,15 @@ struct ChartSet {
 
 // One way of building a chart (note spread, size, chord share) and the rating it earns.
 struct ChartOption {
-    double rating = -1; // < 0: the build misses the difficulty's size
-    double bias = 0;    // small cost of leaving the plain spread and the usual chord share
+    double rating = 0;
+    double bias = 0;      // small cost of leaving the plain spread and the usual chord share
+    double hand = 0;      // the busier hand's 95th-percentile density (charts/strain.hpp)
+    double peak = 0;      // the densest 2 s, per second
+    double density = 0;   // entries per second between the first and the last note
+    double excess = 0;    // how far past its caps the build goes, summed as shares; 0 if none
+    bool sized = false;   // the build has the difficulty's size
+    bool usable = false;  // and keeps every cap (density, strain peak, hold lengths, chords)
+    bool crowded = false; // a last resort: more chord notes than the difficulty's
 };
 
 // Per difficulty (easy, normal, hard, expert when the song has one), every way to build it.

@@ -143,11 +143,31 @@ void markWeak(std::vector<Onset>& onsets) {
     }
 }
 
+// Onsets in a run: audible ones a playable sixteenth from the audible one before or after.
+void markRuns(std::vector<Onset>& onsets, double bpm) {
+    const double sixteenthMs = kSixteenthBeats * 60000.0 / bpm;
+    Onset* last = nullptr;
+    for (Onset& o : onsets) {
+        if (o.faint) {
+            continue;
+        }
+        if (last != nullptr) {
+            const int gap = o.ms - last->ms;
+            if (gap >= kFastestStepMs && gap < sixteenthMs) {
+                last->run = true;
+                o.run = true;
+            }
+        }
+        last = &o;
+    }
+}
+
 } // namespace
 
 std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs) {
     std::vector<Onset> all = allOnsets(score);
     markWeak(all);
+    markRuns(all, score.bpm);
     std::vector<Onset> out;
     for (Onset& o : all) {
         if (o.ms < firstMs || o.ms > lastMs) {
@@ -156,8 +176,6 @@ std::vector<Onset> collectOnsets(const Score& score, int firstMs, int lastMs) {
         const double t = o.ms / 1000.0;
         o.energy = energyAt(score, t);
         o.salience = (o.strength + metricBonus(score, t)) * (0.7 + 0.3 * o.energy);
-        const double eighths = (t - score.beatOff) * score.bpm / 30.0;
-        o.sixteenth = std::abs(eighths - std::round(eighths)) > 0.2;
         out.push_back(o);
     }
     return out;

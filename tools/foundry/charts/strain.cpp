@@ -19,6 +19,9 @@ constexpr double kRelease = 0.3;
 constexpr double kMemory = 1.5; // seconds over which strain fades to 1/e
 constexpr double kStep = 0.1;
 constexpr double kPercentile = 0.95;
+// How much of the rating is the busier hand's plain count of notes (its 95th-percentile density
+// in 2 s, doubled like its strain) beside what its strain adds for patterns.
+constexpr double kCountShare = 0.5;
 
 double fast(double gap) {
     return std::max(0.0, 1.0 - gap / kFastGap);
@@ -69,30 +72,36 @@ std::vector<double> noteCosts(const std::vector<ChartNote>& notes) {
 
 namespace {
 
-// The strain of `notes` every 0.1 s over [from, to].
-std::vector<double> curveBetween(const std::vector<ChartNote>& notes, double from, double to) {
+// Each hand's strain every 0.1 s over [from, to]: a note's cost and a hold's release push the
+// curve of the hand that plays them.
+std::array<std::vector<double>, 2> handCurves(const std::vector<ChartNote>& notes, double from,
+                                              double to) {
     const std::vector<double> costs = noteCosts(notes);
-    std::vector<std::pair<double, double>> pushes; // time, cost
+    std::array<std::vector<std::pair<double, double>>, 2> pushes; // time, cost, per hand
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        pushes.emplace_back(notes[i].t, costs[i]);
+        auto& hand = pushes[std::size_t(notes[i].lane / 2)];
+        hand.emplace_back(notes[i].t, costs[i]);
         if (notes[i].hold > 0) {
-            pushes.emplace_back(endOf(notes[i]), kRelease);
+            hand.emplace_back(endOf(notes[i]), kRelease);
         }
     }
-    std::sort(pushes.begin(), pushes.end());
-    std::vector<double> curve;
-    double strain = 0;
-    double at = from;
-    std::size_t next = 0;
-    for (double t = from; t <= to + 1e-9; t += kStep) {
-        strain *= std::exp(-(t - at) / kMemory);
-        at = t;
-        for (; next < pushes.size() && pushes[next].first <= t + 1e-9; ++next) {
-            strain += pushes[next].second * std::exp(-(t - pushes[next].first) / kMemory) / kMemory;
+    std::array<std::vector<double>, 2> curves;
+    for (std::size_t h = 0; h < 2; ++h) {
+        std::sort(pushes[h].begin(), pushes[h].end());
+        double strain = 0;
+        double at = from;
+        std::size_t next = 0;
+        for (double t = from; t <= to + 1e-9; t += kStep) {
+            strain *= std::exp(-(t - at) / kMemory);
+            at = t;
+            for (; next < pushes[h].size() && pushes[h][next].first <= t + 1e-9; ++next) {
+                strain += pushes[h][next].second *
+                          std::exp(-(t - pushes[h][next].first) / kMemory) / kMemory;
+            }
+            curves[h].push_back(strain);
         }
-        curve.push_back(strain);
     }
-    return curve;
+    return curves;
 }
 
 std::pair<double, double> spanOf(const std::vector<ChartNote>& notes) {
@@ -123,7 +132,13 @@ std::vector<double> strainCurve(const std::vector<ChartNote>& notes) {
         return {};
     }
     const auto [from, to] = spanOf(notes);
-    return curveBetween(notes, from, to);
+    const auto [left, right] = handCurves(notes, from, to);
+    std::vector<double> curve(left.size());
+    for (std::size_t k = 0; k < curve.size(); ++k) {
+        // Doubled, so a stream shared evenly between the hands keeps its notes-per-second scale.
+        curve[k] = 2 * std::max(left[k], right[k]);
+    }
+    return curve;
 }
 
 double busierHandDensity(const std::vector<ChartNote>& notes) {
@@ -160,7 +175,8 @@ StrainFigures strainFigures(const std::vector<ChartNote>& notes) {
         return f;
     }
     f.peak = *std::max_element(curve.begin(), curve.end());
-    f.rating = percentile(std::move(curve));
+    f.rating = (1 - kCountShare) * percentile(std::move(curve)) +
+               kCountShare * 2 * busierHandDensity(notes);
     const double span = std::max(notes.back().t - notes.front().t, kPeakWindow);
     f.meanDensity = notes.size() / span;
     std::size_t lo = 0;

@@ -10,7 +10,7 @@ namespace foundry {
 // Strain is in "effective notes per second": a steady stream of single taps, alternating
 // hands, no holds, at r notes/s settles at a strain of r.
 struct StrainFigures {
-    double rating = 0;      // 95th percentile of the strain curve
+    double rating = 0;      // half the curve's 95th percentile, half twice busierHandDensity
     double peak = 0;        // the curve's maximum
     double meanDensity = 0; // entries per second between the first and the last note
     double peakDensity = 0; // most entries in any 2 s window, per second
@@ -19,7 +19,7 @@ struct StrainFigures {
 // One weight per note: what pressing it costs, given the notes before it.
 std::vector<double> noteCosts(const std::vector<ChartNote>& notes);
 
-// The strain every 0.1 s from the first note to the last one's end.
+// The strain every 0.1 s from the first note to the last one's end: twice the busier hand's.
 std::vector<double> strainCurve(const std::vector<ChartNote>& notes);
 
 // The 95th percentile, over the chart, of the busier hand's notes per second within 2 s.

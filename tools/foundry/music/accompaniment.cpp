@@ -10,6 +10,11 @@ namespace {
 
 using K = SectionKind;
 
+// The same root and quality: IV held into iv would swallow the borrowed chord.
+bool sameChord(const Chord& x, const Chord& y) {
+    return x.root == y.root && x.intervals == y.intervals;
+}
+
 struct Writer {
     const Arrangement& a;
     std::vector<Event>& out;
@@ -26,7 +31,7 @@ struct Writer {
             const int bar = p.firstBar + b;
             int span = 1;
             while (b + span < p.bars &&
-                   a.chords[std::size_t(bar + span)].root == a.chords[std::size_t(bar)].root &&
+                   sameChord(a.chords[std::size_t(bar + span)], a.chords[std::size_t(bar)]) &&
                    span < 2) {
                 ++span;
             }

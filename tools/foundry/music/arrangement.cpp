@@ -15,12 +15,11 @@ using K = SectionKind;
 
 constexpr double kLongestIntro = 8.0; // seconds
 
-// The song's form: one of its genre's, each section a phrase longer or shorter than the
-// form's own where the song's dice say so.
-std::vector<FormStep> formFor(const std::string& id, Genre g) {
+// The song's form, each section a phrase longer or shorter than the form's own where the
+// song's dice say so.
+std::vector<FormStep> formFor(const std::string& id, const Style& style) {
     Rng r = rngFor(id, "form");
-    const auto& choices = traitsOf(g).forms;
-    std::vector<FormStep> form = songForms()[std::size_t(pick(r, choices))];
+    std::vector<FormStep> form = songForms()[std::size_t(style.form)];
     for (FormStep& f : form) {
         f.phrases = std::max(1, f.phrases + below(r, 3) - 1);
     }
@@ -64,7 +63,14 @@ std::vector<int> shortIntro(std::vector<int> phrases, const std::vector<FormStep
     return phrases;
 }
 
+// The chord loop each section plays: peaks and breaks the chorus's, builds their own
+// climbing loop, the rest the verse's.
+const std::string& loopFor(const Style& style, SectionKind k) {
+    return isPeak(k) || k == K::Break ? style.chorus : k == K::Build ? style.build : style.verse;
+}
+
 void layOut(Arrangement& a, const std::vector<int>& phrases, const std::vector<FormStep>& form) {
+    const GenreTraits& t = traitsOf(a.style.genre);
     std::vector<int> seen(8, 0);
     int bar = 0;
     for (std::size_t i = 0; i < form.size(); ++i) {
@@ -74,19 +80,24 @@ void layOut(Arrangement& a, const std::vector<int>& phrases, const std::vector<F
         p.bars = 4 * phrases[i];
         p.energy = form[i].energy;
         p.order = seen[int(p.kind)]++;
+        p.feel = form[i].switchFeel ? t.switchFeel : Feel::Straight;
+        p.falseEnd = form[i].stop;
         a.parts.push_back(p);
         bar += p.bars;
     }
     a.bars = bar;
     // Fast songs change chord every two bars so the harmony does not rush.
     const int barsPerChord = a.style.bpm >= 185 ? 2 : 1;
-    const bool rich = traitsOf(a.style.genre).sevenths;
-    const auto chorus = progression(a.style.key, a.style.progression, rich);
-    const auto verse = progression(a.style.key, a.style.progression + 1, rich);
-    for (const Part& p : a.parts) {
-        const auto& prog = isPeak(p.kind) || p.kind == K::Break ? chorus : verse;
+    for (std::size_t i = 0; i < a.parts.size(); ++i) {
+        const Part& p = a.parts[i];
+        const auto loop = chordsOf(loopFor(a.style, p.kind), t.sevenths);
         for (int b = 0; b < p.bars; ++b) {
-            a.chords.push_back(prog[std::size_t(b / barsPerChord) % prog.size()]);
+            a.chords.push_back(loop[std::size_t(b / barsPerChord) % loop.size()]);
+        }
+        // Songbook genres turn a verse or break round on the dominant into a chorus.
+        const bool intoPeak = i + 1 < a.parts.size() && isPeak(a.parts[i + 1].kind);
+        if (t.turnarounds && intoPeak && (p.kind == K::Verse || p.kind == K::Break)) {
+            a.chords.back() = turnaround(t.sevenths);
         }
     }
 }
@@ -107,7 +118,7 @@ Arrangement arrange(const std::string& id, const Style& style) {
     a.grid.sixteenths = style.bpm < 250;
     const TraitRange swing = traitsOf(style.genre).swing;
     a.grid.swing = swing.first + (swing.second - swing.first) * uniform(r);
-    const auto form = formFor(id, style.genre);
+    const auto form = formFor(id, style);
     const int phrases =
         std::max(int(form.size()), int(std::lround(style.length / (4 * a.grid.bar()))));
     layOut(a, shortIntro(scalePhrases(form, phrases), form, 4 * a.grid.bar()), form);

@@ -35,6 +35,8 @@ struct Part {
     int bars = 0;
     float energy = 0.5f;
     int order = 0; // how many parts of the same kind came before
+    Feel feel = Feel::Straight;
+    bool falseEnd = false; // the music stops dead before the part's last bar, then comes back
 };
 
 struct Arrangement {

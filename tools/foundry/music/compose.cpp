@@ -20,6 +20,26 @@ void finish(Score& s) {
                    s.events.end());
 }
 
+// A false ending: everything stops after the downbeat of the part's last bar, a crash and a
+// kick mark the stop, and the song comes back on the next bar line.
+void stopDead(const Arrangement& a, std::vector<Event>& events) {
+    for (const Part& p : a.parts) {
+        if (!p.falseEnd) {
+            continue;
+        }
+        const int last = p.firstBar + p.bars - 1;
+        const double stop = a.grid.at(last, 2), back = a.grid.at(last + 1, 0);
+        std::erase_if(events, [&](const Event& e) { return e.t >= stop && e.t < back; });
+        for (Event& e : events) {
+            if (e.t < stop && e.t + e.dur > stop) {
+                e.dur = stop - e.t;
+            }
+        }
+        addNote(events, a.grid, last, 0, 8, 0, 0.9f, Voice::Crash);
+        addNote(events, a.grid, last, 0, 1, 0, 1.0f, Voice::Kick);
+    }
+}
+
 Score scoreOf(const Arrangement& a) {
     Score s;
     s.id = a.id;
@@ -48,6 +68,7 @@ Song composeSong(const SongPlan& plan) {
     writeMelodies(song.arrangement, ev);
     writeHarmony(song.arrangement, ev);
     writeEffects(song.arrangement, ev);
+    stopDead(song.arrangement, ev);
     finish(song.score);
     return song;
 }
@@ -67,7 +88,8 @@ Song composeLoop(const LoopPlan& loop) {
     style.genre = Genre::Piano;
     style.bpm = loop.bars * 4 * 60.0 / loop.seconds;
     style.key = {loop.tonic, false};
-    style.progression = loop.bars % 3;
+    static const std::vector<std::string> loops = {"I V vi IV", "IV V iii vi", "vi IV I V"};
+    style.chorus = loops[std::size_t(loop.bars % 3)];
     Song song{arrangeLoop(loop.name, style, loop.bars), {}};
     song.score = scoreOf(song.arrangement);
     writeMelodies(song.arrangement, song.score.events);

@@ -53,10 +53,11 @@ struct Writer {
 
 // What one song's drummer plays: its bars and habits, drawn once from its genre's.
 struct Drummer {
-    DrumBar main, answer; // the answer bar takes every second phrase
-    std::string peakHat;  // "" keeps the bar's own hats in the peaks
-    bool pickup;          // a kick on the last sixteenth before each new phrase
-    bool halfVerse;       // the first verse runs at half time
+    DrumBar main, answer;       // the answer bar takes every second phrase
+    std::vector<DrumBar> chops; // a breakbeat song's own breaks, chopped afresh every bar
+    std::string peakHat;        // "" keeps the bar's own hats in the peaks
+    bool pickup;                // a kick on the last sixteenth before each new phrase
+    bool halfVerse;             // the first verse runs at half time
     bool tripletFills;
     bool tripletRolls; // the hats' last beat in triplets at the end of each phrase
     bool halfFeel;     // the bar's backbeat falls on beat three
@@ -65,14 +66,25 @@ struct Drummer {
 Drummer drummerFor(const Arrangement& a, Rng& r) {
     const GenreTraits& t = traitsOf(a.style.genre);
     const int n = int(t.bars.size());
-    const int main = below(r, n);
-    const int answer = chance(r, 0.5) ? (main + 1 + below(r, n - 1)) % n : main;
+    // The bar the drummer draws for itself, unless the catalogue spread its genre's bars over
+    // its songs and gave it another: then the drawn one answers it.
+    const int own = below(r, n);
+    const int main = a.style.groove % n;
+    const int answer = chance(r, 0.5) ? (main + 1 + below(r, n - 1)) % n : own;
     static const std::vector<std::string> peakHats = {"", "x.xxx.xxx.xxx.xx", "xxxxxxxxxxxxxxxx",
                                                       "..x...x...x...x."};
     Drummer d;
     d.main = t.bars[std::size_t(main)];
     d.answer = t.bars[std::size_t(answer)];
-    d.peakHat = t.fourFloor ? pick(r, peakHats) : "";
+    // Each breakbeat song cuts its own few breaks, not the genre's whole crate.
+    d.chops = {d.main, t.bars[std::size_t((main + 1 + below(r, n - 1)) % n)]};
+    if (chance(r, 0.5)) {
+        d.chops.push_back(t.bars[std::size_t((main + 1 + below(r, n - 1)) % n)]);
+    }
+    // A breakbeat song rides its own cymbal line over the chopped breaks.
+    static const std::vector<std::string> breakHats = {"", "x...x...x...x...", "..x...x...x...x.",
+                                                       "x.x...x.x.x...x."};
+    d.peakHat = t.fourFloor ? pick(r, peakHats) : t.breakbeat ? pick(r, breakHats) : "";
     d.pickup = t.fourFloor && chance(r, 0.5);
     d.halfVerse = t.halfTimeVerse && chance(r, 0.6);
     d.tripletFills = t.triplets && chance(r, 0.7);
@@ -94,12 +106,16 @@ void writeDrums(const Arrangement& a, std::vector<Event>& out) {
             const float fade = p.kind == K::Outro ? 1.0f - 0.6f * b / p.bars : 1.0f;
             const float e = (0.55f + 0.45f * p.energy) * fade;
             const int bar = p.firstBar + b;
-            DrumBar kit = t.breakbeat ? pick(r, t.bars) : (b / 4) % 2 ? d.answer : d.main;
+            DrumBar kit = t.breakbeat ? pick(r, d.chops) : (b / 4) % 2 ? d.answer : d.main;
             const bool phraseEnd = b % 4 == 3;
             const bool lastHalf = b >= p.bars / 2;
             const bool peak = isPeak(p.kind);
-            if (p.kind == K::Verse && p.order == 0 && d.halfVerse) {
+            if ((p.kind == K::Verse && p.order == 0 && d.halfVerse) || p.feel == Feel::Half) {
                 kit = {"x.........x.....", "........x.......", "", kit.hat, ""};
+            }
+            if (p.feel == Feel::Double) {
+                // The backbeat on every second eighth over the bar's own kick and hats.
+                kit = {kit.kick, "..x...x...x...x.", "", kit.hat, ""};
             }
             switch (p.kind) {
             case K::Intro:

@@ -11,6 +11,8 @@ struct FormStep {
     SectionKind kind;
     int phrases; // four-bar phrases at the form's own scale
     float energy;
+    bool switchFeel = false; // the genre's tempo-feel switch (half or double time) goes here
+    bool stop = false;       // a false ending: the music stops dead before the last bar
 };
 
 // Every form opens with an intro, closes with an outro and holds a verse, a break and at

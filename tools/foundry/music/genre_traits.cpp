@@ -24,7 +24,7 @@ std::vector<GenreTraits> makeTraits() {
     std::vector<GenreTraits> t(10);
     t[int(Genre::Trance)] = {
         .name = "trance",
-        .forms = {0, 3, 4, 5, 7},
+        .forms = {0, 3, 4, 5, 7, 13},
         .bars =
             {{"x...x...x...x...", "", "....x.......x...", "xx.xxx.xxx.xxx.x", "..x...x...x...x."},
              {"x...x...x...x...", "", "....x.......x...", "..x...x...x...x.", "..x...x...x...x."},
@@ -49,19 +49,22 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::House)] = {
         .name = "house",
-        .forms = {0, 4, 6, 7},
+        .forms = {0, 4, 6, 7, 12, 19},
         .bars =
             {{"x...x...x...x...", "", "....x.......x...", "x.x.x.x.x.x.x.x.", "..x...x...x...x."},
              {"x...x...x...x...", "", "....x.......x...", "..x...x...x...xx", "..x...x...x...x."},
              {"x...x...x...x...", "......g.....x...", "....x.......x...", "x.xxx.xxx.xxx.xx",
               "..x.......x....."},
-             {"x...x...x..xx...", "", "....x.......x..g", "x.x.x.x.x.x.x.x.", "..x...x...x...x."}},
+             {"x...x...x..xx...", "", "....x.......x..g", "x.x.x.x.x.x.x.x.", "..x...x...x...x."},
+             // Two-step: the garage side of house, its kick skipping beats two and four.
+             {"x.........x..x..", "", "....x.......x...", "..x...x.x.x...x.", "......x........."}},
         .fourFloor = true,
         .swing = {0.08f, 0.28f},
         .peakBass = {{{2, 1.5, 0}, {6, 1.5, 0}, {7, 1, 1}, {10, 1.5, 0}, {13, 1, 0}, {14, 1.5, 1}},
                      {{0, 1.5, 0}, {3, 1, 0}, {6, 1.5, 1}, {10, 1.5, 0}, {11, 1, 0}, {14, 1, 0}},
                      kOffbeats},
         .sevenths = true,
+        .turnarounds = true,
         .stabs = "..x...x...x...x.",
         .plucks = true,
         .leads = {T::Saw, T::Pluck, T::Square, T::Piano},
@@ -74,7 +77,8 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::Hardcore)] = {
         .name = "hardcore",
-        .forms = {0, 1, 3, 4},
+        .forms = {0, 1, 3, 4, 10, 15, 16},
+        .switchFeel = Feel::Double,
         .bars =
             {{"x...x...x...x...", "....x.......x...", "....x.......x...", "..x...x...x...x.", ""},
              {"x...x...x...x...", "....x.......x...", "", "x.x.x.x.x.x.x.x.", "..x...x...x...x."},
@@ -98,7 +102,8 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::FutureBass)] = {
         .name = "future bass",
-        .forms = {0, 1, 3, 7},
+        .forms = {0, 1, 3, 7, 11, 15, 20},
+        .switchFeel = Feel::Half,
         .bars = {{"x.....x...x.....", "", "........x.......", "..x...x...x...x.",
                   "..............x."},
                  {"x.........x.x...", "", "........x.......", "x.x.x.x.x.x.x.x.", ""},
@@ -111,6 +116,7 @@ std::vector<GenreTraits> makeTraits() {
                      {{0, 3, 0}, {3, 3, 0}, {6, 4, 1}, {12, 4, 0}}},
         .sevenths = true,
         .lifts = true,
+        .turnarounds = true,
         .legato = true,
         .stabs = "x..x..x...x.x...",
         .arps = true,
@@ -124,7 +130,8 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::Chiptune)] = {
         .name = "chiptune",
-        .forms = {1, 2, 6},
+        .forms = {1, 2, 6, 16, 17, 19, 20},
+        .switchFeel = Feel::Double,
         .bars = {{"x...x...x...x...", "....x.......x...", "", "x.xxx.xxx.xxx.xx", ""},
                  {"x.....x.x.......", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x..x..x...x.....", "....x.......x...", "", "xxxxxxxxxxxxxxxx", ""},
@@ -142,6 +149,7 @@ std::vector<GenreTraits> makeTraits() {
                       {14, 2, 7}},
                      kTresillo},
         .lifts = true,
+        .turnarounds = true,
         .stabs = "x.....x.....x...",
         .arps = true,
         .leads = {T::Square},
@@ -157,13 +165,16 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::Breakcore)] = {
         .name = "breakcore",
-        .forms = {3, 4, 5},
+        .forms = {3, 4, 5, 9, 14, 10, 8, 0},
+        .switchFeel = Feel::Double,
         .bars = {{"x.x.......xx....", "....x..x.x..x..x", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x.........x.x...", "....x.x....xx.x.", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x..x..x...x.....", "....x.......x.xx", "", "xxx.xxx.xxx.xxx.", ""},
                  {"xx......x.x.....", "..x.x..x..x.x.x.", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x.x...x...x.x...", "....x..x....x.x.", "", "x.x.x.x.x.x.x.x.", ""},
-                 {"x..x......x..x..", "..x.x.x...x.x..x", "", "xxx.xxx.xxx.xxx.", ""}},
+                 {"x..x......x..x..", "..x.x.x...x.x..x", "", "xxx.xxx.xxx.xxx.", ""},
+                 {"x.....x...x.....", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""},
+                 {"x.x...x.x.x.....", "....x..xx...x..x", "", "xxxxxxxxxxxxxxxx", ""}},
         .breakbeat = true,
         .halfTimeVerse = true,
         .triplets = true,
@@ -184,7 +195,7 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::Piano)] = {
         .name = "piano",
-        .forms = {1, 2, 6},
+        .forms = {1, 2, 6, 15, 16, 18},
         .bars = {{"x.......x.x.....", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x.....x.x.......", "....x.......x...", "", "x...x...x...x...", ""},
                  {"x.......x.......", "....x.......x.g.", "", "x.x.x.x.x.x.x.x.", ""}},
@@ -193,6 +204,7 @@ std::vector<GenreTraits> makeTraits() {
         .peakBass = {{{0, 8, 0}, {8, 8, 7}}, {{0, 6, 0}, {6, 2, 7}, {8, 8, 0}}},
         .sevenths = true,
         .lifts = true,
+        .turnarounds = true,
         .legato = true,
         .pianoLed = true,
         .leads = {T::Piano, T::Bell, T::Soft},
@@ -205,7 +217,7 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::Synthwave)] = {
         .name = "synthwave",
-        .forms = {0, 1, 2, 6},
+        .forms = {0, 1, 2, 6, 12, 19},
         .bars = {{"x...x...x...x...", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x.......x.x.....", "....x.......x...", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x...x...x...x...", "....x.......x...", "", "xxxxxxxxxxxxxxxx",
@@ -223,6 +235,7 @@ std::vector<GenreTraits> makeTraits() {
                      kTresillo,
                      kOctaves},
         .sevenths = true,
+        .turnarounds = true,
         .legato = true,
         .arps = true,
         .plucks = true,
@@ -238,7 +251,8 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::Halftime)] = {
         .name = "halftime",
-        .forms = {0, 3, 4, 7},
+        .forms = {0, 3, 4, 7, 8, 14},
+        .switchFeel = Feel::Double,
         .bars = {{"x.........x.....", "........x.......", "", "x.x.x.x.x.x.x.x.", ""},
                  {"x......x..x.....", "........x.......", "", "x.xxx.x.x.xxx.x.", ""},
                  {"x.....x.......x.", "........x.....g.", "", "x.x.x.x.x.x.x.x.",
@@ -261,7 +275,8 @@ std::vector<GenreTraits> makeTraits() {
     };
     t[int(Genre::DrumAndBass)] = {
         .name = "drum and bass",
-        .forms = {0, 3, 5, 7},
+        .forms = {0, 3, 5, 7, 8, 13},
+        .switchFeel = Feel::Half,
         .bars =
             {{"x.........x.....", "....x.......x...", "", "x.x.x.x.x.x.x.xx", ".......g.......g"},
              {"x.x.......x.....", "....x..g.g..x...", "", "x.x.x.x.x.x.x.x.", "..............x."},

@@ -23,6 +23,10 @@ enum class Genre {
     Halftime,
 };
 
+// How the drums count a section against the song's tempo: half time puts the backbeat on
+// beat three, double time on every second eighth.
+enum class Feel { Straight, Half, Double };
+
 enum class Tone { Supersaw, Square, Saw, Piano, Bell, Soft, Pluck };
 enum class BassTone { Sub, Saw, Reese, Square, Wobble };
 
@@ -40,7 +44,8 @@ using TraitRange = std::pair<float, float>; // a song draws its value from [firs
 
 struct GenreTraits {
     std::string name{};
-    std::vector<int> forms{}; // indices into songForms() a song of the genre may take
+    std::vector<int> forms{};         // indices into songForms() a song of the genre may take
+    Feel switchFeel = Feel::Straight; // the feel a form's switched section takes (none)
 
     // Rhythm.
     std::vector<DrumBar> bars{}; // the main bars a song chooses from
@@ -55,9 +60,10 @@ struct GenreTraits {
 
     // Harmony and melody.
     bool sevenths = false;
-    bool lifts = false;  // the last peak may rise a step
-    bool legato = false; // the melody's notes run into each other
-    std::string stabs{}; // chord stabs in the peaks ("" none)
+    bool lifts = false;       // the last peak may rise a step
+    bool turnarounds = false; // a verse or break ends on the dominant into what follows
+    bool legato = false;      // the melody's notes run into each other
+    std::string stabs{};      // chord stabs in the peaks ("" none)
     bool arps = false, plucks = false;
     bool padInPeak = false;   // held pads under the peaks as well
     bool chordPad = false;    // a held chord layer in the peaks

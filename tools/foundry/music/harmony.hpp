@@ -1,6 +1,7 @@
 // Keys, chords and progressions, and the pitch choices melody writers need.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace foundry {
@@ -18,10 +19,29 @@ struct Key {
 // The seven pitch classes of the key (natural minor or major).
 std::vector<int> scaleOf(const Key& key);
 
-// A four-chord progression for the key; choice (0 .. progressionCount - 1) picks one of the
-// key's stock progressions and the chord it starts on.
-std::vector<Chord> progression(const Key& key, int choice, bool sevenths);
-int progressionCount(bool minor);
+// A chord loop written in roman numerals against the key, one chord a bar: upper case major,
+// lower case minor, "o" diminished, a leading "b" or "#" for a root off the scale (so "bVI"
+// in a major key is a chord borrowed from its minor). With sevenths every chord takes its
+// seventh: major-seventh, minor-seventh, a dominant seventh on V.
+std::vector<Chord> chordsOf(const std::string& numerals, bool sevenths);
+
+struct Progression {
+    std::string numerals;
+    bool minor;
+    std::string genres; // the genres that write it, by name, comma-separated
+};
+
+// Every chord loop a song may take for its verse, chorus or break.
+const std::vector<Progression>& progressionBank();
+
+// The bank's loops for a genre in a mode, as indices.
+std::vector<int> progressionsFor(const std::string& genre, bool minor);
+
+// Short climbing loops for builds and pre-choruses, by mode.
+const std::vector<std::string>& buildProgressions(bool minor);
+
+// The chord that turns a section round into the next: the dominant, in either mode.
+Chord turnaround(bool sevenths);
 
 // Pitch classes of a chord in the key.
 std::vector<int> chordClasses(const Key& key, const Chord& c);

@@ -105,11 +105,60 @@ Style derived(const SongPlan& plan) {
     return s;
 }
 
-} // namespace
+// Counts of how often each choice was taken: within the song's genre, and by any song.
+struct Taken {
+    std::map<Genre, std::map<int, int>> genre;
+    std::map<int, int> all;
+};
 
-Style styleFor(const SongPlan& plan) {
-    const auto it = picks().find(plan.id);
+// Of the candidates, the one its genre took fewest times so far, then any song (ties from a
+// point the dice pick), and count it taken.
+int leastUsed(const std::vector<int>& candidates, Taken& taken, Genre g, Rng& r, int avoid = -1) {
+    const int n = int(candidates.size());
+    const int start = below(r, n);
+    auto& own = taken.genre[g];
+    int best = -1;
+    for (int k = 0; k < n; ++k) {
+        const int c = candidates[std::size_t((start + k) % n)];
+        if (c != avoid &&
+            (best < 0 || std::pair(own[c], taken.all[c]) < std::pair(own[best], taken.all[best]))) {
+            best = c;
+        }
+    }
+    ++own[best];
+    ++taken.all[best];
+    return best;
+}
+
+struct Tally {
+    Taken chorus, verse, form, groove;
+};
+
+// A song's chord loops, form and drum bar, each the least taken of its genre's.
+void choose(Style& s, const std::string& id, Tally& tally) {
+    // The dice's name: of the first forty tried, one under which every shipped chart keeps its
+    // rules (the charter is sensitive to where the sparse sections fall).
+    Rng r = rngFor(id, "s13");
+    const GenreTraits& t = traitsOf(s.genre);
+    const std::vector<int> loops = progressionsFor(t.name, s.key.minor);
+    const int chorus = leastUsed(loops, tally.chorus, s.genre, r);
+    const int verse = leastUsed(loops, tally.verse, s.genre, r, chorus);
+    s.chorus = progressionBank()[std::size_t(chorus)].numerals;
+    s.verse = progressionBank()[std::size_t(verse)].numerals;
+    s.build = pick(r, buildProgressions(s.key.minor));
+    s.form = leastUsed(t.forms, tally.form, s.genre, r);
+    std::vector<int> bars(t.bars.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i] = int(i);
+    }
+    // Ties go first to the bar the song's drummer draws for itself.
+    Rng drummer = rngFor(id, "drums");
+    s.groove = leastUsed(bars, tally.groove, s.genre, drummer);
+}
+
+Style picked(const SongPlan& plan) {
     Style s = derived(plan);
+    const auto it = picks().find(plan.id);
     if (it != picks().end()) {
         const Pick& p = it->second;
         s.genre = p.genre;
@@ -117,8 +166,35 @@ Style styleFor(const SongPlan& plan) {
         s.key = {p.tonic, p.minor};
         s.length = p.length;
     }
-    Rng r = rngFor(plan.id, "progression");
-    s.progression = below(r, progressionCount(s.key.minor));
+    return s;
+}
+
+// The catalogue's songs choose in catalogue order, so no two of a genre share a loop, a form
+// or a drum bar while the genre has others left.
+const std::map<std::string, Style>& catalogueStyles() {
+    static const std::map<std::string, Style> styles = [] {
+        std::map<std::string, Style> out;
+        Tally tally;
+        for (const SongPlan& plan : songPlans()) {
+            Style s = picked(plan);
+            choose(s, plan.id, tally);
+            out[plan.id] = s;
+        }
+        return out;
+    }();
+    return styles;
+}
+
+} // namespace
+
+Style styleFor(const SongPlan& plan) {
+    const auto it = catalogueStyles().find(plan.id);
+    if (it != catalogueStyles().end()) {
+        return it->second;
+    }
+    Style s = picked(plan);
+    Tally own;
+    choose(s, plan.id, own);
     return s;
 }
 

@@ -1,4 +1,4 @@
-// Each song's musical identity: genre, tempo, key, progression and length.
+// Each song's musical identity: genre, tempo, key, chord loops, form, groove and length.
 #pragma once
 
 #include "music/genre_traits.hpp"
@@ -16,7 +16,11 @@ struct Style {
     Genre genre = Genre::Trance;
     double bpm = 140;
     Key key;
-    int progression = 0; // chorus progression; the verse takes the next one
+    // Chord loops in roman numerals (see chordsOf): the chorus's (drops and breaks too), the
+    // verse's and the build's or pre-chorus's.
+    std::string chorus = "i bVI bIII bVII", verse = "i iv bVI V", build = "bVI bVII bVI bVII";
+    int form = 0;        // index into songForms()
+    int groove = 0;      // the main drum bar, an index into the genre's bars
     double length = 120; // wanted seconds of music before the tail
 };
 

@@ -31,6 +31,7 @@ struct Row {
     PatternFigures pattern;
     double hand = 0; // the busier hand's 95th-percentile density
     double music16 = 0;
+    RunFigures runs; // the chart's sixteenths where the music runs
     int holds = 0;
 };
 
@@ -42,14 +43,14 @@ void writeChartRow(std::ostream& out, const Row& r) {
          "(%4.2fx)  jacks %3d (run %d, off-sound %d)  weak %4.1f%%  steps max %3d med %4.1f  "
          "8th %4.1f%% quarter %4.1f%% rest %4.1f%%  holds %2d (%2d lengths, top %3.0f%%)  "
          "entries %4zu  per moment %4.2f  quads %4.1f%% (run %d)  16th %4.1f%% (music %4.1f%%)  "
-         "hand p95 %4.2f",
+         "hand p95 %4.2f  16th in runs %4.1f%% (%d gaps)",
          r.plan->id.c_str(), r.chart->diff.c_str(), r.chart->level, s.rating,
          s.rating > 0 ? s.peak / s.rating : 0.0, s.meanDensity, s.peakDensity,
          s.meanDensity > 0 ? s.peakDensity / s.meanDensity : 0.0, p.jacks, p.longestJack,
          p.offSoundJacks, 100 * p.weakShare, p.longestSteps, p.medianSteps, 100 * p.eighthShare,
          100 * p.quarterShare, 100 * p.restShare, r.holds, p.holdLengths, 100 * p.commonHoldShare,
          r.chart->notes.size(), p.notesPerMoment, 100 * p.quadShare, p.longestQuadRun,
-         100 * p.sixteenthShare, 100 * r.music16, r.hand);
+         100 * p.sixteenthShare, 100 * r.music16, r.hand, 100 * r.runs.sixteenthShare, r.runs.gaps);
 }
 
 // Per pack and difficulty: spread of ratings, levels used, how levels follow the model.
@@ -62,7 +63,7 @@ void writeGroups(std::ostream& out, const std::vector<Row>& rows) {
     }
     line(out, "\npack diff    charts  rating range    levels used  corr(lv,rating) "
               "corr(lv,density)  max 2s peak  max weak  jacks  rank(lv,rating) rank(lv,hand)  "
-              "per moment  quads  quad run  top hold  16th (music)");
+              "per moment  quads  quad run  top hold  16th (music)  16th (runs)");
     for (const auto& [at, list] : groups) {
         std::vector<double> lv, rating, density, hand;
         double perMoment = 0;
@@ -71,6 +72,8 @@ void writeGroups(std::ostream& out, const std::vector<Row>& rows) {
         double topHold = 0;
         double sixteenths = 1;
         bool music16 = false;
+        double inRuns = 1;
+        bool runs = false;
         std::set<int> used;
         double peak = 0;
         double weak = 0;
@@ -88,6 +91,10 @@ void writeGroups(std::ostream& out, const std::vector<Row>& rows) {
                 sixteenths = std::min(sixteenths, r->pattern.sixteenthShare);
                 music16 = true;
             }
+            if (r->runs.gaps >= kRunGapsCounted) {
+                inRuns = std::min(inRuns, r->runs.sixteenthShare);
+                runs = true;
+            }
             used.insert(r->chart->level);
             peak = std::max(peak, r->strain.peakDensity / r->strain.meanDensity);
             weak = std::max(weak, r->pattern.weakShare);
@@ -97,7 +104,7 @@ void writeGroups(std::ostream& out, const std::vector<Row>& rows) {
         line(out,
              "%4d %-7s %6zu  %5.2f - %5.2f   %2zu of %2d     %6.3f          %6.3f"
              "            %4.2fx       %4.1f%%   %5d  %6.3f          %6.3f         "
-             "max %4.2f   %4.1f%%  %2d        %3.0f%%     %s",
+             "max %4.2f   %4.1f%%  %2d        %3.0f%%     %-12s  %s",
              at.first, std::string(kDiffKeys[at.second]).c_str(), list.size(),
              *std::min_element(rating.begin(), rating.end()),
              *std::max_element(rating.begin(), rating.end()), used.size(), range.hi - range.lo + 1,
@@ -105,7 +112,8 @@ void writeGroups(std::ostream& out, const std::vector<Row>& rows) {
              rankCorrelation(lv, rating), rankCorrelation(lv, hand), perMoment, 100 * quads,
              quadRun, 100 * topHold,
              music16 ? ("min " + std::to_string(int(std::lround(100 * sixteenths))) + "%").c_str()
-                     : "-");
+                     : "-",
+             runs ? ("min " + std::to_string(int(std::lround(100 * inRuns))) + "%").c_str() : "-");
     }
 }
 
@@ -155,6 +163,7 @@ void writeReport(std::ostream& out, const std::vector<SongPlan>& plans,
                   patternFigures(c.notes, onsets, score.bpm)};
             r.hand = busierHandDensity(c.notes);
             r.music16 = musicSixteenthShare(onsets, score.bpm);
+            r.runs = runFigures(c.notes, onsets, score.bpm, score.beatOff);
             r.holds = int(std::count_if(c.notes.begin(), c.notes.end(),
                                         [](const ChartNote& n) { return n.hold > 0; }));
             if (only.empty() || only == plans[i].id) {

@@ -109,18 +109,32 @@ TEST(Charter, DifficultiesRiseInRating) {
     }
 }
 
-// Levels within a pack and difficulty: one rising map from the lowest rating to the range's
-// low end and the highest to its high end; a lone chart takes the low end.
+// A chart of single notes in one lane, `rate` a second for 20 s: its busier hand's density.
+std::vector<ChartNote> oneHand(double rate) {
+    std::vector<ChartNote> notes;
+    for (int i = 0; i < static_cast<int>(20 * rate); ++i) {
+        notes.push_back({1.0 + i / rate, 0, 0});
+    }
+    return notes;
+}
+
+// Levels within a pack and difficulty rise with the rating from the range's low end to its
+// high end. Charts without notes give the busier hand nothing to rank, so the levels are the
+// linear ones, and equal ratings, or fewer charts than levels, leave them so too; a lone chart
+// takes the low end. Where the busier hands step, the levels step with them: the linear map
+// would put the second chart beside the third, whose hand is twice as busy.
 TEST(Charter, LevelsFollowRatingsAcrossTheRange) {
     struct Case {
         int pack;
         std::vector<double> ratings; // hard charts of the pack's first songs
         std::vector<int> levels;
+        std::vector<double> hands{}; // the charts' busier hands, notes a second; none: no notes
     };
     const std::vector<Case> cases{
         {1, {7.0, 9.0, 8.0, 8.5, 7.4}, {9, 12, 11, 11, 10}},
-        {2, {6.0, 6.0, 7.0}, {9, 9, 11}},
+        {1, {6.0, 6.0, 7.0}, {9, 9, 12}},
         {0, {5.5}, {10}},
+        {0, {1.0, 2.0, 2.2, 4.0}, {10, 10, 11, 12}, {1, 1, 2, 2}},
     };
     for (const Case& c : cases) {
         std::vector<SongPlan> plans;
@@ -129,10 +143,12 @@ TEST(Charter, LevelsFollowRatingsAcrossTheRange) {
             if (p.pack == c.pack && plans.size() < c.ratings.size()) {
                 plans.push_back(p);
                 ChartSet set;
+                const std::size_t k = plans.size() - 1;
                 for (int d = 0; d < 3; ++d) {
-                    set.charts.push_back(Chart{std::string(kDiffKeys[d]),
-                                               {},
-                                               d == 2 ? c.ratings[plans.size() - 1] : 1.0 + d});
+                    set.charts.push_back(Chart{
+                        std::string(kDiffKeys[d]),
+                        d == 2 && !c.hands.empty() ? oneHand(c.hands[k]) : std::vector<ChartNote>{},
+                        d == 2 ? c.ratings[k] : 1.0 + d});
                 }
                 sets.push_back(set);
             }

@@ -219,28 +219,112 @@ TEST(GeneratedCharts, RatingsOrderDifficultiesAndLevels) {
 }
 
 // What a player reads off the badges: within a song each harder difficulty has a higher level,
-// and within a pack and difficulty of three levels or more the levels rank the charts as their
-// ratings do (with two levels the figure says only where the one step falls).
+// and within a pack and difficulty the levels rank the charts as both their ratings and their
+// busier hands' densities do (Spearman's, ties sharing their mean rank). Where the range has
+// two levels, or the group two charts, the figure says only where one step falls; there no
+// chart may be rated lower or be lighter for the busier hand than one a level below it.
 TEST(GeneratedCharts, LevelsRiseWithinEachSongAndRankEachPack) {
-    std::map<std::pair<int, int>, std::pair<std::vector<double>, std::vector<double>>> groups;
+    struct Figure {
+        std::string name;
+        double (*of)(const std::vector<ChartNote>&);
+    };
+    const std::vector<Figure> figures{
+        {"rating", [](const std::vector<ChartNote>& n) { return strainFigures(n).rating; }},
+        {"busier hand", busierHandDensity},
+    };
+    struct Group {
+        std::vector<double> levels;
+        std::vector<std::vector<double>> values; // per figure
+        std::vector<std::string> ids;
+    };
+    std::map<std::pair<int, int>, Group> groups;
     for (const Loaded& l : loaded()) {
         int below = 0;
         for (std::size_t c = 0; c < l.keys.size(); ++c) {
             const int level = l.lv.at(l.keys[c]);
             EXPECT_GT(level, below) << l.plan->id << " " << l.keys[c];
             below = level;
-            auto& [levels, ratings] = groups[{l.plan->pack, diffIndex(l.keys[c])}];
-            levels.push_back(level);
-            ratings.push_back(strainFigures(l.charts[c]).rating);
+            Group& g = groups[{l.plan->pack, diffIndex(l.keys[c])}];
+            g.levels.push_back(level);
+            g.ids.push_back(l.plan->id);
+            g.values.resize(figures.size());
+            for (std::size_t f = 0; f < figures.size(); ++f) {
+                g.values[f].push_back(figures[f].of(l.charts[c]));
+            }
         }
     }
     for (const auto& [at, g] : groups) {
         const Range range = diffShape(at.first, at.second).level;
-        if (g.first.size() >= 3 && range.hi - range.lo >= 2) {
-            EXPECT_GE(rankCorrelation(g.first, g.second), 0.8)
-                << "pack " << at.first << " " << kDiffKeys[at.second];
+        const bool ranked = g.levels.size() >= 3 && range.hi - range.lo >= 2;
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            SCOPED_TRACE("pack " + std::to_string(at.first) + " " +
+                         std::string(kDiffKeys[at.second]) + ", " + figures[f].name);
+            if (ranked) {
+                EXPECT_GE(rankCorrelation(g.levels, g.values[f]), 0.8);
+                continue;
+            }
+            for (std::size_t a = 0; a < g.levels.size(); ++a) {
+                for (std::size_t b = 0; b < g.levels.size(); ++b) {
+                    if (g.levels[a] > g.levels[b]) {
+                        EXPECT_GE(g.values[f][a], g.values[f][b])
+                            << g.ids[a] << " over " << g.ids[b];
+                    }
+                }
+            }
         }
     }
+}
+
+// Every expert is clearly the harder chart of its song: rated at least a fifth higher, and
+// more notes a second, more for the busier hand and a denser busiest 2 s than its hard.
+TEST(GeneratedCharts, ExpertIsHarderThanHardInEverySong) {
+    struct Figure {
+        std::string name;
+        double (*of)(const std::vector<ChartNote>&);
+        double factor; // expert above factor times hard
+    };
+    const std::vector<Figure> figures{
+        {"rating", [](const std::vector<ChartNote>& n) { return strainFigures(n).rating; }, 1.2},
+        {"notes per second",
+         [](const std::vector<ChartNote>& n) { return strainFigures(n).meanDensity; }, 1.0},
+        {"busier hand", busierHandDensity, 1.0},
+        {"densest 2 s",
+         [](const std::vector<ChartNote>& n) { return strainFigures(n).peakDensity; }, 1.0},
+    };
+    int experts = 0;
+    for (const Loaded& l : loaded()) {
+        if (l.keys.size() < 4) {
+            continue;
+        }
+        ++experts;
+        for (const Figure& f : figures) {
+            EXPECT_GT(f.of(l.charts[3]), f.factor * f.of(l.charts[2]))
+                << l.plan->id << " " << f.name;
+        }
+    }
+    EXPECT_EQ(experts, 17);
+}
+
+// Where the music runs in sixteenths, the expert plays them: in the bars that hold a run of
+// the music (two audible onsets a playable sixteenth apart), at least a fifth of the chart's
+// gaps are sixteenths or shorter. A song with fewer than 16 such gaps is not counted.
+TEST(GeneratedCharts, ExpertsStreamWhereTheMusicRunsInSixteenths) {
+    int counted = 0;
+    for (const Loaded& l : loaded()) {
+        if (l.keys.size() < 4) {
+            continue;
+        }
+        const Score score = composeSong(*l.plan).score;
+        const std::vector<Onset> onsets =
+            collectOnsets(score, 0, static_cast<int>(std::lround(score.dur * 1000)));
+        const RunFigures runs = runFigures(l.charts[3], onsets, score.bpm, score.beatOff);
+        if (runs.gaps >= 16) {
+            ++counted;
+            EXPECT_GE(runs.sixteenthShare, 0.2) << l.plan->id << " over " << runs.gaps << " gaps";
+        }
+    }
+    // Most experts' music runs in sixteenths somewhere.
+    EXPECT_GE(counted, 12);
 }
 
 // Hard and expert get hard from note rate, chords being accents: per difficulty, the most

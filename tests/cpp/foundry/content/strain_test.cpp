@@ -27,13 +27,16 @@ std::vector<ChartNote> stream(double gap, int count, std::vector<int> lanes, int
 }
 
 // Two notes a second, hands alternating, no finger asked twice within 0.3 s: each note costs
-// one, and the curve is a saw tooth around the density whose top the rating takes. With 1.5 s
-// of memory that top is (1 / 1.5) / (1 - e^(-0.5 / 1.5)).
-const double kSteadyTop = (1 / 1.5) / (1 - std::exp(-0.5 / 1.5));
+// one, each hand presses once a second, and its curve is a saw tooth whose top, with 1.5 s of
+// memory, is (1 / 1.5) / (1 - e^(-1 / 1.5)). The curve is twice the busier hand's, so a stream
+// shared evenly between the hands keeps its notes-per-second scale; the rating is half its top
+// and half twice the busier hand's one note a second.
+const double kSteadyTop = 2 * (1 / 1.5) / (1 - std::exp(-1.0 / 1.5));
+const double kSteadyRating = 0.5 * kSteadyTop + 0.5 * 2 * 1.0;
 
 TEST(Strain, AnEasyStreamRatesAtTheTopOfItsSawTooth) {
     const StrainFigures f = strainFigures(stream(0.5, 120, {0, 2, 1, 3}));
-    EXPECT_NEAR(f.rating, kSteadyTop, 0.01);
+    EXPECT_NEAR(f.rating, kSteadyRating, 0.01);
     EXPECT_NEAR(f.peak, kSteadyTop, 0.01);
     EXPECT_NEAR(f.meanDensity, 2.0, 0.02);
     EXPECT_NEAR(f.peakDensity, 2.0, 0.01);
@@ -48,6 +51,8 @@ TEST(Strain, ChargesForWhatStrainsTheHands) {
     const std::vector<Case> cases{
         {"a jack against alternating hands", stream(0.2, 200, {1}), stream(0.2, 200, {0, 2, 1, 3})},
         {"one hand against two", stream(0.2, 200, {0, 1}), stream(0.2, 200, {0, 2})},
+        {"one hand taking three notes in four, never fast, against hands taking turns",
+         stream(0.4, 200, {0, 1, 0, 2}), stream(0.4, 200, {0, 2, 1, 3})},
         {"single notes against pairs", stream(0.25, 200, {0, 2, 1, 3}),
          stream(0.5, 100, {0, 2, 1, 3}, 2)},
         {"tapping while a lane is held", stream(0.4, 20, {0, 1, 2}, 1, 9.0),
@@ -71,7 +76,7 @@ TEST(Strain, TheRatingIsAHighPercentileAndThePeakTheMaximum) {
     std::sort(notes.begin(), notes.end(),
               [](const ChartNote& a, const ChartNote& b) { return a.t < b.t; });
     const StrainFigures f = strainFigures(notes);
-    EXPECT_NEAR(f.rating, kSteadyTop, 0.05);
+    EXPECT_NEAR(f.rating, kSteadyRating, 0.05);
     EXPECT_GT(f.peak, 2 * kSteadyTop);
     EXPECT_NEAR(f.peakDensity, (4 + 16) / 2.0, 1.0);
 }

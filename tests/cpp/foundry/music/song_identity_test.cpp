@@ -2,6 +2,7 @@
 // is whole, and songs of one genre differ in their form, drums and sound.
 #include "music/forms.hpp"
 #include "music/genre_traits.hpp"
+#include "music/harmony.hpp"
 #include "music/song.hpp"
 #include "music/style.hpp"
 #include "plan/plan.hpp"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace foundry {
 namespace {
@@ -56,7 +58,28 @@ TEST(SongIdentity, EveryGenreRecordIsComplete) {
             EXPECT_LE(r.first, r.second);
         }
         EXPECT_LT(t.swing.second, 0.5f) << "a swung sixteenth would pass the next one";
+        // A song of the genre in either mode finds a verse loop other than its chorus's.
+        EXPECT_GE(progressionsFor(t.name, true).size(), 2u) << "minor loops";
+        EXPECT_GE(progressionsFor(t.name, false).size(), 2u) << "major loops";
     }
+}
+
+TEST(SongIdentity, EveryLoopIsWrittenForKnownGenres) {
+    std::set<std::string> names;
+    for (Genre g : allGenres()) {
+        names.insert(traitsOf(g).name);
+    }
+    for (const Progression& p : progressionBank()) {
+        SCOPED_TRACE(p.numerals);
+        EXPECT_NO_THROW(chordsOf(p.numerals, true));
+        std::size_t from = 0;
+        for (std::size_t comma = 0; comma != std::string::npos; from = comma + 1) {
+            comma = p.genres.find(',', from);
+            EXPECT_TRUE(names.contains(p.genres.substr(from, comma - from)))
+                << p.genres.substr(from, comma - from);
+        }
+    }
+    EXPECT_THROW(chordsOf("I V x IV", false), std::invalid_argument);
 }
 
 TEST(SongIdentity, EveryFormIsWhole) {
