@@ -1,12 +1,15 @@
 #include "render/mixdown.hpp"
 
 #include "dsp/automation.hpp"
+#include "dsp/equaliser.hpp"
 #include "dsp/filter.hpp"
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
 #include "dsp/reverb.hpp"
+#include "dsp/spectrum.hpp"
 #include "dsp/stereo_effects.hpp"
 #include "music/rng.hpp"
+#include "render/tone_balance.hpp"
 #include "render/voices.hpp"
 
 #include <algorithm>
@@ -272,6 +275,26 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     }
 }
 
+// The song's own tone, measured on a mastered copy (mastering shaves the low peaks, so the
+// highs it leaves are what the listener hears) and corrected before the mastering: first the
+// loud moments' harshness, then, measured again, the long-term balance and the width. A loop
+// has no loud moments of its own to tame (it is a breakdown) and its seam has no single time,
+// so it gets the equaliser and the width alone.
+void balanceTone(Stereo& x, const MixOptions& o, const Arrangement& a) {
+    const auto heard = [&] {
+        Stereo copy = x;
+        master(copy, o.loudness, o.loop, o.loop ? nullptr : &a);
+        return tonalProfile(copy);
+    };
+    if (!o.loop) {
+        tameHarshness(x, heard());
+    }
+    const auto eq = toneCorrection(heard()).chain();
+    const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
+    o.loop ? acrossSeam(x, equaliseAll) : equaliseAll(x);
+    widen(x, sideGainFor(x));
+}
+
 } // namespace
 
 Stereo renderSong(const Song& song, const MixOptions& o) {
@@ -324,6 +347,7 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     widen(out, p.mixWidth);
     saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
+    balanceTone(out, o, song.arrangement);
     master(out, o.loudness, o.loop, o.loop ? nullptr : &song.arrangement);
     return out;
 }

@@ -1,0 +1,100 @@
+#include "render/tone_balance.hpp"
+
+#include "dsp/equaliser.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace foundry {
+
+using namespace dsp;
+
+namespace {
+
+constexpr double kBellHz = 2830, kBellQ = 1.41, kShelfHz = 4000;
+constexpr double kHarshHz = 3160, kHarshQ = 1.0; // 2-5 kHz
+constexpr double kMostDb = 15;                   // no band moves further than this
+constexpr float kMostWidth = 2.5f;               // nor the side by more than 8 dB
+
+// power with the chain's response applied, bin by bin.
+std::vector<double> through(const std::vector<double>& power, const std::vector<Biquad>& chain) {
+    std::vector<double> out(power);
+    for (std::size_t k = 1; k < out.size(); ++k) {
+        double db = 0;
+        for (const Biquad& f : chain) {
+            db += gainAt(f, hzOfBin(k));
+        }
+        out[k] *= std::pow(10.0, db / 10);
+    }
+    return out;
+}
+
+// dB to move a level to the nearest edge of [centre - window, centre + window] (0 inside).
+double intoWindow(double level, double centre, double window) {
+    return std::clamp(level, centre - window, centre + window) - level;
+}
+
+// The dB a share of the power must move by to become `aim`.
+double shareMove(double share, double aim) {
+    return 10 * std::log10(aim * (1 - share) / (share * (1 - aim)));
+}
+
+double percentile(std::vector<double> v, double at) {
+    const auto k = v.begin() + long(at * double(v.size() - 1));
+    std::nth_element(v.begin(), k, v.end());
+    return *k;
+}
+
+} // namespace
+
+void tameHarshness(Stereo& x, const TonalProfile& heard, const ToneAims& aims) {
+    if (heard.heard.size() < 2 || bandShare(heard.loudest, 2000, 5000) <= aims.harshShare) {
+        return;
+    }
+    // The cut the loudest frames need, found on their spectrum through the bell.
+    double cut = 0;
+    for (int step = 0; step < 8; ++step) {
+        const double share =
+            bandShare(through(heard.loudest, {peaking(kHarshHz, cut, kHarshQ)}), 2000, 5000);
+        cut = std::clamp(cut + std::min(0.0, shareMove(share, aims.harshShare)), -kMostDb, 0.0);
+    }
+    // Full in the loudest twentieth of the song, nothing under its 80th percentile of level,
+    // in proportion between: the quiet parts keep their presence.
+    std::vector<double> db;
+    for (const double p : heard.heard) {
+        db.push_back(10 * std::log10(p + 1e-20));
+    }
+    const double from = percentile(db, 0.8), full = percentile(db, 0.95);
+    std::vector<float> gain;
+    for (const double d : db) {
+        gain.push_back(float(cut * std::clamp((d - from) / std::max(0.1, full - from), 0.0, 1.0)));
+    }
+    dynamicBell(x, kHarshHz, kHarshQ, gain, kSpectrumFrame);
+}
+
+std::vector<Biquad> ToneCorrection::chain() const {
+    return {peaking(kBellHz, presenceDb, kBellQ), highShelf(kShelfHz, shelfDb)};
+}
+
+ToneCorrection toneCorrection(const TonalProfile& heard, const ToneAims& aims) {
+    ToneCorrection c;
+    // The bands overlap a little, so the two gains are found together: each step moves both by
+    // what the spectrum through the equaliser still misses.
+    for (int step = 0; step < 12; ++step) {
+        const auto longTerm = through(heard.longTerm, c.chain());
+        const double presence = bandLevel(longTerm, 2000, 4000);
+        const double brilliance = bandLevel(longTerm, 4000, 8000);
+        c.presenceDb = std::clamp(c.presenceDb + intoWindow(presence, aims.presence, aims.window),
+                                  -kMostDb, kMostDb);
+        c.shelfDb = std::clamp(c.shelfDb + intoWindow(brilliance, aims.brilliance, aims.window),
+                               -kMostDb, kMostDb);
+    }
+    return c;
+}
+
+float sideGainFor(const Stereo& x, const ToneAims& aims) {
+    const double lift = aims.sideToMid - sideToMid(x);
+    return lift > 0 ? std::min(kMostWidth, float(std::pow(10.0, lift / 20))) : 1.0f;
+}
+
+} // namespace foundry

@@ -1,0 +1,43 @@
+// The mix's tonal balance, set as a mix engineer would before mastering: the song's own mix is
+// measured as it will be heard (mastered) - its octaves 2-4 and 4-8 kHz against the whole, the
+// share of 2-5 kHz in its loudest moments, its side against its mid - and only what falls
+// outside the aims is corrected: a dynamic bell that tames 2-5 kHz in the loud moments alone, a
+// presence bell and a high shelf, and the side's gain. A song inside the aims keeps its sound
+// untouched, and new notes or arrangements are measured afresh.
+#pragma once
+
+#include "dsp/dynamics.hpp"
+#include "dsp/filter.hpp"
+#include "dsp/spectrum.hpp"
+
+#include <vector>
+
+namespace foundry {
+
+// Where a song's tone may sit. The centres are the medians of the 64 shipped songs before the
+// correction (content of 2027-01-02, decoded files), so only the songs far from the rest move,
+// each just to the edge of the window.
+struct ToneAims {
+    double presence = -14.6, brilliance = -18.6; // dB of 2-4 and 4-8 kHz to the whole
+    double window = 2;                           // dB either side of those
+    double harshShare = 0.30;                    // of the loudest frames' heard power, 2-5 kHz
+    double sideToMid = -10.5;                    // dB, the least
+};
+
+// Cuts 2-5 kHz in x's loud moments by what brings the heard share of that band in its loudest
+// frames to the aim; `heard` is the profile of x as it will be heard. Nothing where the share
+// is within the aim.
+void tameHarshness(dsp::Stereo& x, const dsp::TonalProfile& heard, const ToneAims& aims = {});
+
+struct ToneCorrection {
+    double presenceDb = 0, shelfDb = 0; // the bell at 2.8 kHz and the shelf from 4 kHz
+    std::vector<dsp::Biquad> chain() const;
+};
+
+// The equaliser that brings the profile's long-term spectrum within the aims.
+ToneCorrection toneCorrection(const dsp::TonalProfile& heard, const ToneAims& aims = {});
+
+// The gain of x's side signal that lifts it to the aim (1 where it is there already).
+float sideGainFor(const dsp::Stereo& x, const ToneAims& aims = {});
+
+} // namespace foundry
