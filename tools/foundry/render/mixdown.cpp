@@ -347,6 +347,8 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     widen(out, p.mixWidth);
     saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
+    const std::vector<Biquad> colour = {peaking(p.colourHz, p.colourDb, 0.7)};
+    run(out, [&](Stereo& x) { equalise(x, colour); });
     balanceTone(out, o, song.arrangement);
     master(out, o.loudness, o.loop, o.loop ? nullptr : &song.arrangement);
     return out;

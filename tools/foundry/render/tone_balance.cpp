@@ -11,7 +11,7 @@ using namespace dsp;
 
 namespace {
 
-constexpr double kBellHz = 2830, kBellQ = 1.41, kShelfHz = 4000;
+constexpr double kBellHz = 2830, kBellQ = 1.41, kShelfHz = 4000, kTopHz = 5660;
 constexpr double kHarshHz = 3160, kHarshQ = 1.0; // 2-5 kHz
 constexpr double kMostDb = 15;                   // no band moves further than this
 constexpr float kMostWidth = 2.5f;               // nor the side by more than 8 dB
@@ -58,22 +58,35 @@ void tameHarshness(Stereo& x, const TonalProfile& heard, const ToneAims& aims) {
             bandShare(through(heard.loudest, {peaking(kHarshHz, cut, kHarshQ)}), 2000, 5000);
         cut = std::clamp(cut + std::min(0.0, shareMove(share, aims.harshShare)), -kMostDb, 0.0);
     }
-    // Full in the loudest twentieth of the song, nothing under its 80th percentile of level,
-    // in proportion between: the quiet parts keep their presence.
+    // Full in the loudest tenth of the song (the loudest twentieth stays the loudest once cut),
+    // nothing under its 70th percentile of level, in proportion between: the quiet parts keep
+    // their presence.
     std::vector<double> db;
     for (const double p : heard.heard) {
         db.push_back(10 * std::log10(p + 1e-20));
     }
-    const double from = percentile(db, 0.8), full = percentile(db, 0.95);
+    const double from = percentile(db, 0.7), full = percentile(db, 0.9);
     std::vector<float> gain;
     for (const double d : db) {
         gain.push_back(float(cut * std::clamp((d - from) / std::max(0.1, full - from), 0.0, 1.0)));
     }
+    // Each frame at least as deep as its neighbours: the gain glides between frame middles, and
+    // a loud frame must have its whole length cut.
+    std::vector<float> held = gain;
+    for (std::size_t f = 0; f < gain.size(); ++f) {
+        for (const std::size_t g : {f - 1, f + 1}) {
+            held[f] = g < gain.size() ? std::min(held[f], gain[g]) : held[f];
+        }
+    }
+    gain = held;
     dynamicBell(x, kHarshHz, kHarshQ, gain, kSpectrumFrame);
 }
 
+// A dull mix is opened with a shelf, which lifts its air above 8 kHz too; a bright one is
+// tamed with a bell on 4-8 kHz alone, so its air stays its own.
 std::vector<Biquad> ToneCorrection::chain() const {
-    return {peaking(kBellHz, presenceDb, kBellQ), highShelf(kShelfHz, shelfDb)};
+    return {peaking(kBellHz, presenceDb, kBellQ),
+            shelfDb > 0 ? highShelf(kShelfHz, shelfDb) : peaking(kTopHz, shelfDb, kBellQ)};
 }
 
 ToneCorrection toneCorrection(const TonalProfile& heard, const ToneAims& aims) {

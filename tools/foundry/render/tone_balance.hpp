@@ -14,12 +14,14 @@
 
 namespace foundry {
 
-// Where a song's tone may sit. The centres are the medians of the 64 shipped songs before the
-// correction (content of 2027-01-02, decoded files), so only the songs far from the rest move,
-// each just to the edge of the window.
+// Where a song's tone may sit. The centres are where the 64 shipped songs' medians settle once
+// the harsh ones are tamed (content of 2027-01-02, decoded files; before any correction they
+// were -14.6 and -18.6 dB), so only the songs far from the rest move, each just to the edge of
+// the window. The window leaves 0.75 dB of the report's +-3 dB for the median's drift with new
+// music and for what mastering and encoding change after the measure.
 struct ToneAims {
-    double presence = -14.6, brilliance = -18.6; // dB of 2-4 and 4-8 kHz to the whole
-    double window = 2;                           // dB either side of those
+    double presence = -15.0, brilliance = -18.4; // dB of 2-4 and 4-8 kHz to the whole
+    double window = 2.25;                        // dB either side of those
     double harshShare = 0.30;                    // of the loudest frames' heard power, 2-5 kHz
     double sideToMid = -10.5;                    // dB, the least
 };
@@ -30,7 +32,8 @@ struct ToneAims {
 void tameHarshness(dsp::Stereo& x, const dsp::TonalProfile& heard, const ToneAims& aims = {});
 
 struct ToneCorrection {
-    double presenceDb = 0, shelfDb = 0; // the bell at 2.8 kHz and the shelf from 4 kHz
+    double presenceDb = 0; // the bell at 2.8 kHz
+    double shelfDb = 0;    // the shelf from 4 kHz, or where it cuts a bell at 5.7 kHz
     std::vector<dsp::Biquad> chain() const;
 };
 
