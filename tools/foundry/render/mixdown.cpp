@@ -214,8 +214,7 @@ void removeDc(Stereo& s) {
 // The song fades out over its last bars (at least kFadeSeconds), by kFadeDepth dB at its last
 // bar line, and its tail stays that far down: it ends as a listener expects instead of stopping
 // at full level. After the compressor and the limiter, so they cannot lift the fade back up;
-// the quiet end falls under the loudness gate, so the song is set back down to its loudness
-// after it.
+// the song is set to its loudness again after it.
 constexpr double kFadeSeconds = 14.0;
 constexpr double kFadeDepth = 24.0;
 
@@ -269,9 +268,15 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     if (fade != nullptr) {
         fadeEnd(x, *fade);
     }
+    // Set to its loudness once more: down where the fade's quiet end, under the gate, left it
+    // louder; up where the limiter left it more than a tenth of a dB short, with the new peaks
+    // limited again.
     const double now = integratedLoudness(x.l, x.r, kRate);
-    if (now > target) {
+    if (now > target || now < target - 0.1) {
         scale(x, float(std::pow(10.0, (target - now) / 20.0)));
+    }
+    if (now < target - 0.1) {
+        run([](Stereo& s) { limit(s, kCeiling); });
     }
 }
 
