@@ -259,11 +259,17 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     auto run = [&](auto f) { loop ? acrossSeam(x, f) : f(x); };
     run(removeDc);
     run([](Stereo& s) { compress({-16, 2.5f, 0.01f, 0.18f}, s); });
-    // Normalise, limit, and correct once more for what the limiter took away.
+    // Normalise, limit, and correct once more for what the limiter took away. The limiter
+    // holds the samples; the second pass lowers its ceiling by what the first left between
+    // them, so the peaks a decoder rebuilds stay where the ceiling puts them.
+    float ceiling = kCeiling;
     for (int pass = 0; pass < 2; ++pass) {
         const double now = integratedLoudness(x.l, x.r, kRate);
         scale(x, float(std::pow(10.0, (target - now) / 20.0)));
-        run([](Stereo& s) { limit(s, kCeiling); });
+        run([&](Stereo& s) { limit(s, ceiling); });
+        if (pass == 0) {
+            ceiling *= std::min(1.0f, kCeiling / truePeakOf(x));
+        }
     }
     if (fade != nullptr) {
         fadeEnd(x, *fade);
@@ -271,18 +277,22 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     // Set to its loudness once more: down where the fade's quiet end, under the gate, left it
     // louder; up where the limiter left it more than a tenth of a dB short, with the new peaks
     // limited again.
-    const double now = integratedLoudness(x.l, x.r, kRate);
-    if (now > target || now < target - 0.1) {
-        scale(x, float(std::pow(10.0, (target - now) / 20.0)));
-    }
-    if (now < target - 0.1) {
-        run([](Stereo& s) { limit(s, kCeiling); });
+    for (int lift = 0; lift < 3; ++lift) {
+        const double now = integratedLoudness(x.l, x.r, kRate);
+        if (now > target || now < target - 0.1) {
+            scale(x, float(std::pow(10.0, (target - now) / 20.0)));
+        }
+        if (now >= target - 0.1) {
+            break;
+        }
+        run([&](Stereo& s) { limit(s, ceiling); });
     }
 }
 
 // The song's own tone, measured on a mastered copy (mastering shaves the low peaks, so the
 // highs it leaves are what the listener hears) and corrected before the mastering: first the
-// loud moments' harshness, then, measured again, the long-term balance and the width. A loop
+// loud moments' harshness, measured again after each cut, then the long-term balance and the
+// width. A loop
 // has no loud moments of its own to tame (it is a breakdown) and its seam has no single time,
 // so it gets the equaliser and the width alone.
 void balanceTone(Stereo& x, const MixOptions& o, const Arrangement& a) {
@@ -291,12 +301,22 @@ void balanceTone(Stereo& x, const MixOptions& o, const Arrangement& a) {
         master(copy, o.loudness, o.loop, o.loop ? nullptr : &a);
         return tonalProfile(copy);
     };
-    if (!o.loop) {
-        tameHarshness(x, heard());
+    TonalProfile now = heard();
+    for (int pass = 0; pass < 3 && !o.loop && tameHarshness(x, now); ++pass) {
+        now = heard();
     }
-    const auto eq = toneCorrection(heard()).chain();
-    const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
-    o.loop ? acrossSeam(x, equaliseAll) : equaliseAll(x);
+    // A large correction changes what the mastering does to the song, so it is measured again
+    // and refined once.
+    for (int pass = 0; pass < 2; ++pass) {
+        const ToneCorrection c = toneCorrection(now);
+        const auto eq = c.chain();
+        const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
+        o.loop ? acrossSeam(x, equaliseAll) : equaliseAll(x);
+        if (c.largest() <= 3) {
+            break;
+        }
+        now = heard();
+    }
     widen(x, sideGainFor(x));
 }
 

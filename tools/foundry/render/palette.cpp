@@ -86,7 +86,7 @@ Palette paletteFor(const Arrangement& a) {
     p.leadGain = p.lead == Tone::Supersaw ? 0.75f : p.lead == Tone::Piano ? 1.3f : 1.0f;
     // Drawn last, so every value above stays what it was before the colour came.
     p.colourHz = 150 * std::pow(10.0f, between(r, 0, 1));
-    p.colourDb = side(r, 2, 5);
+    p.colourDb = side(r, 3, 6);
     return p;
 }
 

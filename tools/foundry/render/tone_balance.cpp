@@ -13,8 +13,10 @@ namespace {
 
 constexpr double kBellHz = 2830, kBellQ = 1.41, kShelfHz = 4000, kTopHz = 5660;
 constexpr double kHarshHz = 3160, kHarshQ = 1.0; // 2-5 kHz
-constexpr double kMostDb = 15;                   // no band moves further than this
-constexpr float kMostWidth = 2.5f;               // nor the side by more than 8 dB
+constexpr double kBodyHz = 1000, kBodyQ = 1.0, kMostBody = 6;
+constexpr double kMostDb = 15;     // no band moves further than this
+constexpr float kMostWidth = 2.5f; // nor the side by more than 8 dB
+constexpr double kSpare = 0.75;    // dB of the report's spread beyond the window
 
 // power with the chain's response applied, bin by bin.
 std::vector<double> through(const std::vector<double>& power, const std::vector<Biquad>& chain) {
@@ -47,9 +49,9 @@ double percentile(std::vector<double> v, double at) {
 
 } // namespace
 
-void tameHarshness(Stereo& x, const TonalProfile& heard, const ToneAims& aims) {
+bool tameHarshness(Stereo& x, const TonalProfile& heard, const ToneAims& aims) {
     if (heard.heard.size() < 2 || bandShare(heard.loudest, 2000, 5000) <= aims.harshShare) {
-        return;
+        return false;
     }
     // The cut the loudest frames need, found on their spectrum through the bell.
     double cut = 0;
@@ -58,14 +60,13 @@ void tameHarshness(Stereo& x, const TonalProfile& heard, const ToneAims& aims) {
             bandShare(through(heard.loudest, {peaking(kHarshHz, cut, kHarshQ)}), 2000, 5000);
         cut = std::clamp(cut + std::min(0.0, shareMove(share, aims.harshShare)), -kMostDb, 0.0);
     }
-    // Full in the loudest tenth of the song (the loudest twentieth stays the loudest once cut),
-    // nothing under its 70th percentile of level, in proportion between: the quiet parts keep
-    // their presence.
+    // Full in the loudest tenth of the song, nothing under its 70th percentile of level or 6 dB
+    // under that tenth, in proportion between: the quiet parts keep their presence.
     std::vector<double> db;
     for (const double p : heard.heard) {
         db.push_back(10 * std::log10(p + 1e-20));
     }
-    const double from = percentile(db, 0.7), full = percentile(db, 0.9);
+    const double full = percentile(db, 0.9), from = std::min(percentile(db, 0.7), full - 6);
     std::vector<float> gain;
     for (const double d : db) {
         gain.push_back(float(cut * std::clamp((d - from) / std::max(0.1, full - from), 0.0, 1.0)));
@@ -80,13 +81,18 @@ void tameHarshness(Stereo& x, const TonalProfile& heard, const ToneAims& aims) {
     }
     gain = held;
     dynamicBell(x, kHarshHz, kHarshQ, gain, kSpectrumFrame);
+    return true;
 }
 
 // A dull mix is opened with a shelf, which lifts its air above 8 kHz too; a bright one is
 // tamed with a bell on 4-8 kHz alone, so its air stays its own.
 std::vector<Biquad> ToneCorrection::chain() const {
-    return {peaking(kBellHz, presenceDb, kBellQ),
+    return {peaking(kBodyHz, bodyDb, kBodyQ), peaking(kBellHz, presenceDb, kBellQ),
             shelfDb > 0 ? highShelf(kShelfHz, shelfDb) : peaking(kTopHz, shelfDb, kBellQ)};
+}
+
+double ToneCorrection::largest() const {
+    return std::max({std::fabs(bodyDb), std::fabs(presenceDb), std::fabs(shelfDb)});
 }
 
 ToneCorrection toneCorrection(const TonalProfile& heard, const ToneAims& aims) {
@@ -97,8 +103,22 @@ ToneCorrection toneCorrection(const TonalProfile& heard, const ToneAims& aims) {
         const auto longTerm = through(heard.longTerm, c.chain());
         const double presence = bandLevel(longTerm, 2000, 4000);
         const double brilliance = bandLevel(longTerm, 4000, 8000);
-        c.presenceDb = std::clamp(c.presenceDb + intoWindow(presence, aims.presence, aims.window),
-                                  -kMostDb, kMostDb);
+        double move = intoWindow(presence, aims.presence, aims.window);
+        // A lift of the presence must not make the loud moments harsh again: it stops at the
+        // harshness aim, or at most kSpare under the window's edge.
+        const double harsh = bandShare(through(heard.loudest, c.chain()), 2000, 5000);
+        if (harsh > aims.harshShare) {
+            const double lowest = aims.presence - aims.window - kSpare - presence;
+            move = std::min(move, std::max(lowest, shareMove(harsh, aims.harshShare)));
+        }
+        c.presenceDb = std::clamp(c.presenceDb + move, -kMostDb, kMostDb);
+        // Still harsh with the presence as low as it may go: the middle under it is too thin
+        // (a sub bass and a bright lead with little between), so it gets body.
+        const double left = bandShare(through(heard.loudest, c.chain()), 2000, 5000);
+        if (left > aims.harshShare) {
+            c.bodyDb =
+                std::clamp(c.bodyDb - 0.5 * shareMove(left, aims.harshShare), 0.0, kMostBody);
+        }
         c.shelfDb = std::clamp(c.shelfDb + intoWindow(brilliance, aims.brilliance, aims.window),
                                -kMostDb, kMostDb);
     }

@@ -20,21 +20,24 @@ namespace foundry {
 // the window. The window leaves 0.75 dB of the report's +-3 dB for the median's drift with new
 // music and for what mastering and encoding change after the measure.
 struct ToneAims {
-    double presence = -15.0, brilliance = -18.4; // dB of 2-4 and 4-8 kHz to the whole
-    double window = 2.25;                        // dB either side of those
+    double presence = -15.3, brilliance = -18.4; // dB of 2-4 and 4-8 kHz to the whole
+    double window = 2.0;                         // dB either side of those
     double harshShare = 0.30;                    // of the loudest frames' heard power, 2-5 kHz
     double sideToMid = -10.5;                    // dB, the least
 };
 
 // Cuts 2-5 kHz in x's loud moments by what brings the heard share of that band in its loudest
-// frames to the aim; `heard` is the profile of x as it will be heard. Nothing where the share
-// is within the aim.
-void tameHarshness(dsp::Stereo& x, const dsp::TonalProfile& heard, const ToneAims& aims = {});
+// frames to the aim; `heard` is the profile of x as it will be heard. False, and nothing done,
+// where the share is within the aim. Once cut, other moments may become the loudest: measure
+// again and repeat.
+bool tameHarshness(dsp::Stereo& x, const dsp::TonalProfile& heard, const ToneAims& aims = {});
 
 struct ToneCorrection {
+    double bodyDb = 0;     // a lift at 1 kHz for a thin middle under harsh loud moments
     double presenceDb = 0; // the bell at 2.8 kHz
     double shelfDb = 0;    // the shelf from 4 kHz, or where it cuts a bell at 5.7 kHz
     std::vector<dsp::Biquad> chain() const;
+    double largest() const; // dB, the largest gain of the three
 };
 
 // The equaliser that brings the profile's long-term spectrum within the aims.
