@@ -296,27 +296,25 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
 // has no loud moments of its own to tame (it is a breakdown) and its seam has no single time,
 // so it gets the equaliser and the width alone.
 void balanceTone(Stereo& x, const MixOptions& o, const Arrangement& a) {
-    const auto heard = [&] {
-        Stereo copy = x;
+    const auto heard = [&](Stereo copy) {
         master(copy, o.loudness, o.loop, o.loop ? nullptr : &a);
         return tonalProfile(copy);
     };
-    TonalProfile now = heard();
+    TonalProfile now = heard(x);
     for (int pass = 0; pass < 3 && !o.loop && tameHarshness(x, now); ++pass) {
-        now = heard();
+        now = heard(x);
     }
-    // A large correction changes what the mastering does to the song, so it is measured again
-    // and refined once.
-    for (int pass = 0; pass < 2; ++pass) {
-        const ToneCorrection c = toneCorrection(now);
-        const auto eq = c.chain();
-        const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
-        o.loop ? acrossSeam(x, equaliseAll) : equaliseAll(x);
-        if (c.largest() <= 3) {
-            break;
-        }
-        now = heard();
+    // A large correction changes what the mastering does to the song, so the song is measured
+    // once more through it and the correction refined.
+    ToneCorrection c = toneCorrection(now);
+    if (c.largest() > 3) {
+        Stereo tried = x;
+        equalise(tried, c.chain());
+        c = c + toneCorrection(heard(std::move(tried)));
     }
+    const auto eq = c.chain();
+    const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
+    o.loop ? acrossSeam(x, equaliseAll) : equaliseAll(x);
     widen(x, sideGainFor(x));
 }
 

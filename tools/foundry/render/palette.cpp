@@ -87,6 +87,9 @@ Palette paletteFor(const Arrangement& a) {
     // Drawn last, so every value above stays what it was before the colour came.
     p.colourHz = 150 * std::pow(10.0f, between(r, 0, 1));
     p.colourDb = side(r, 3, 6);
+    // Low mids are only ever cut: lifting them muddies a mix whose lows already carry most of
+    // its power.
+    p.colourDb = p.colourHz < 400 ? -std::fabs(p.colourDb) : p.colourDb;
     return p;
 }
 

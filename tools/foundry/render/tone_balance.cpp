@@ -16,7 +16,7 @@ constexpr double kHarshHz = 3160, kHarshQ = 1.0; // 2-5 kHz
 constexpr double kBodyHz = 1000, kBodyQ = 1.0, kMostBody = 6;
 constexpr double kMostDb = 15;     // no band moves further than this
 constexpr float kMostWidth = 2.5f; // nor the side by more than 8 dB
-constexpr double kSpare = 0.75;    // dB of the report's spread beyond the window
+constexpr double kSpare = 0.25;    // dB under the window a harsh song's presence may stay
 
 // power with the chain's response applied, bin by bin.
 std::vector<double> through(const std::vector<double>& power, const std::vector<Biquad>& chain) {
@@ -122,6 +122,14 @@ ToneCorrection toneCorrection(const TonalProfile& heard, const ToneAims& aims) {
         c.shelfDb = std::clamp(c.shelfDb + intoWindow(brilliance, aims.brilliance, aims.window),
                                -kMostDb, kMostDb);
     }
+    return c;
+}
+
+ToneCorrection operator+(const ToneCorrection& a, const ToneCorrection& b) {
+    ToneCorrection c;
+    c.bodyDb = std::clamp(a.bodyDb + b.bodyDb, 0.0, kMostBody);
+    c.presenceDb = std::clamp(a.presenceDb + b.presenceDb, -kMostDb, kMostDb);
+    c.shelfDb = std::clamp(a.shelfDb + b.shelfDb, -kMostDb, kMostDb);
     return c;
 }
 

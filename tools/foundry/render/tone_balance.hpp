@@ -20,7 +20,7 @@ namespace foundry {
 // the window. The window leaves 0.75 dB of the report's +-3 dB for the median's drift with new
 // music and for what mastering and encoding change after the measure.
 struct ToneAims {
-    double presence = -15.3, brilliance = -18.4; // dB of 2-4 and 4-8 kHz to the whole
+    double presence = -14.8, brilliance = -18.0; // dB of 2-4 and 4-8 kHz to the whole
     double window = 2.0;                         // dB either side of those
     double harshShare = 0.30;                    // of the loudest frames' heard power, 2-5 kHz
     double sideToMid = -10.5;                    // dB, the least
@@ -42,6 +42,9 @@ struct ToneCorrection {
 
 // The equaliser that brings the profile's long-term spectrum within the aims.
 ToneCorrection toneCorrection(const dsp::TonalProfile& heard, const ToneAims& aims = {});
+
+// a's gains refined by b's (measured through a), within the same limits.
+ToneCorrection operator+(const ToneCorrection& a, const ToneCorrection& b);
 
 // The gain of x's side signal that lifts it to the aim (1 where it is there already).
 float sideGainFor(const dsp::Stereo& x, const ToneAims& aims = {});
