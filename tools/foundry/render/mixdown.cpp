@@ -292,9 +292,8 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
 // The song's own tone, measured on a mastered copy (mastering shaves the low peaks, so the
 // highs it leaves are what the listener hears) and corrected before the mastering: first the
 // loud moments' harshness, measured again after each cut, then the long-term balance and the
-// width. A loop
-// has no loud moments of its own to tame (it is a breakdown) and its seam has no single time,
-// so it gets the equaliser and the width alone.
+// width. A loop has no loud moments of its own to tame (it is a breakdown) and its seam has no
+// single time, so it gets the equaliser and the width alone.
 void balanceTone(Stereo& x, const MixOptions& o, const Arrangement& a) {
     const auto heard = [&](Stereo copy) {
         master(copy, o.loudness, o.loop, o.loop ? nullptr : &a);

@@ -97,8 +97,8 @@ double ToneCorrection::largest() const {
 
 ToneCorrection toneCorrection(const TonalProfile& heard, const ToneAims& aims) {
     ToneCorrection c;
-    // The bands overlap a little, so the two gains are found together: each step moves both by
-    // what the spectrum through the equaliser still misses.
+    // The bands overlap a little, so the gains are found together: each step moves each by what
+    // the spectrum through the equaliser still misses.
     for (int step = 0; step < 12; ++step) {
         const auto longTerm = through(heard.longTerm, c.chain());
         const double presence = bandLevel(longTerm, 2000, 4000);
