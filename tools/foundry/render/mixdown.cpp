@@ -289,32 +289,46 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     }
 }
 
-// The song's own tone, measured on a mastered copy (mastering shaves the low peaks, so the
-// highs it leaves are what the listener hears) and corrected before the mastering: first the
-// loud moments' harshness, measured again after each cut, then the long-term balance and the
-// width. A loop has no loud moments of its own to tame (it is a breakdown) and its seam has no
-// single time, so it gets the equaliser and the width alone.
-void balanceTone(Stereo& x, const MixOptions& o, const Arrangement& a) {
-    const auto heard = [&](Stereo copy) {
-        master(copy, o.loudness, o.loop, o.loop ? nullptr : &a);
-        return tonalProfile(copy);
+// The song's own tone, measured as it will be heard and corrected before the mastering: the
+// song is mastered, measured, corrected and mastered again until its tone is within the aims,
+// and the last of these masters is the song's. First the loud moments' harshness, measured
+// again after each cut; then the long-term balance and the width, refined up to twice more
+// (the mastering's compressor and limiter answer an equaliser's change in ways its response
+// alone does not tell). A loop has no loud moments of its own to tame (it is a breakdown) and
+// its seam has no single time, so it gets the equaliser and the width alone.
+Stereo masterInTone(const Stereo& mix, const MixOptions& o, const Arrangement& a) {
+    const auto mastered = [&](Stereo x) {
+        master(x, o.loudness, o.loop, o.loop ? nullptr : &a);
+        return x;
     };
-    TonalProfile now = heard(x);
-    for (int pass = 0; pass < 3 && !o.loop && tameHarshness(x, now); ++pass) {
-        now = heard(x);
+    Stereo x = mix, out = mastered(x);
+    TonalProfile heard = tonalProfile(out);
+    for (int pass = 0; pass < 3 && !o.loop && tameHarshness(x, heard); ++pass) {
+        out = mastered(x);
+        heard = tonalProfile(out);
     }
-    // A large correction changes what the mastering does to the song, so the song is measured
-    // once more through it and the correction refined.
-    ToneCorrection c = toneCorrection(now);
-    if (c.largest() > 3) {
-        Stereo tried = x;
-        equalise(tried, c.chain());
-        c = c + toneCorrection(heard(std::move(tried)));
+    ToneCorrection total;
+    float width = 0; // the side's gain, found on the first equalised mix
+    for (int pass = 0; pass < 3; ++pass) {
+        const ToneCorrection more = toneCorrection(heard);
+        if (more.largest() < 0.25) {
+            break;
+        }
+        total = total + more;
+        Stereo y = x;
+        const auto eq = total.chain();
+        const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
+        o.loop ? acrossSeam(y, equaliseAll) : equaliseAll(y);
+        width = width > 0 ? width : sideGainFor(y);
+        widen(y, width);
+        out = mastered(std::move(y));
+        heard = tonalProfile(out);
     }
-    const auto eq = c.chain();
-    const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
-    o.loop ? acrossSeam(x, equaliseAll) : equaliseAll(x);
-    widen(x, sideGainFor(x));
+    if (width == 0 && sideGainFor(x) > 1) { // in tone already, but narrow
+        widen(x, sideGainFor(x));
+        out = mastered(std::move(x));
+    }
+    return out;
 }
 
 } // namespace
@@ -369,11 +383,10 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     widen(out, p.mixWidth);
     saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
-    const std::vector<Biquad> colour = {peaking(p.colourHz, p.colourDb, 0.7)};
+    const std::vector<Biquad> colour = {peaking(p.mudHz, p.mudDb, 0.7),
+                                        peaking(p.colourHz, p.colourDb, 0.7)};
     run(out, [&](Stereo& x) { equalise(x, colour); });
-    balanceTone(out, o, song.arrangement);
-    master(out, o.loudness, o.loop, o.loop ? nullptr : &song.arrangement);
-    return out;
+    return masterInTone(out, o, song.arrangement);
 }
 
 } // namespace foundry

@@ -14,7 +14,7 @@ namespace {
 constexpr double kBellHz = 2830, kBellQ = 1.41, kShelfHz = 4000, kTopHz = 5660;
 constexpr double kHarshHz = 3160, kHarshQ = 1.0; // 2-5 kHz
 constexpr double kBodyHz = 1000, kBodyQ = 1.0, kMostBody = 6;
-constexpr double kMostDb = 15;     // no band moves further than this
+constexpr double kMostDb = 18;     // no band moves further than this
 constexpr float kMostWidth = 2.5f; // nor the side by more than 8 dB
 constexpr double kSpare = 0.25;    // dB under the window a harsh song's presence may stay
 
