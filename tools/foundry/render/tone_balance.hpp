@@ -20,7 +20,7 @@ namespace foundry {
 // the window. The window leaves 0.75 dB of the report's +-3 dB for the median's drift with new
 // music and for what mastering and encoding change after the measure.
 struct ToneAims {
-    double presence = -14.6, brilliance = -17.8; // dB of 2-4 and 4-8 kHz to the whole
+    double presence = -14.9, brilliance = -17.8; // dB of 2-4 and 4-8 kHz to the whole
     double window = 2.0;                         // dB either side of those
     double harshShare = 0.30;                    // of the loudest frames' heard power, 2-5 kHz
     double sideToMid = -10.5;                    // dB, the least
