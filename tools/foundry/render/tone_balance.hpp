@@ -2,8 +2,8 @@
 // measured as it will be heard (mastered) - its octaves 2-4 and 4-8 kHz against the whole, the
 // share of 2-5 kHz in its loudest moments, its side against its mid - and only what falls
 // outside the aims is corrected: a dynamic bell that tames 2-5 kHz in the loud moments alone, a
-// presence bell and a high shelf, and the side's gain. A song inside the aims keeps its sound
-// untouched, and new notes or arrangements are measured afresh.
+// presence bell, a high shelf or bell, body for a thin middle, and the side's gain. A song inside
+// the aims keeps its sound untouched, and new notes or arrangements are measured afresh.
 #pragma once
 
 #include "dsp/dynamics.hpp"
@@ -14,11 +14,11 @@
 
 namespace foundry {
 
-// Where a song's tone may sit. The centres are where the 64 shipped songs' medians settle once
-// the harsh ones are tamed (content of 2027-01-02, decoded files; before any correction they
-// were -14.6 and -18.6 dB), so only the songs far from the rest move, each just to the edge of
-// the window. The window leaves 0.75 dB of the report's +-3 dB for the median's drift with new
-// music and for what mastering and encoding change after the measure.
+// Where a song's tone may sit. The centres are where the 64 shipped songs' medians settle with
+// their colours and the harsh ones tamed (content of 2027-01-02, decoded files; before any of
+// this they were -14.6 and -18.6 dB), so only the songs far from the rest move, each just to the
+// edge of the window. The window leaves 1 dB of the report's +-3 dB for the median's drift with
+// new music and for what the encoding changes after the measure.
 struct ToneAims {
     double presence = -14.9, brilliance = -17.8; // dB of 2-4 and 4-8 kHz to the whole
     double window = 2.0;                         // dB either side of those
