@@ -4,6 +4,7 @@
 #include "dsp/oscillator.hpp"
 #include "dsp/rate.hpp"
 #include "dsp/spectrum.hpp"
+#include "signal_level.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,7 @@ Stereo sine(double hz, double seconds) {
     return x;
 }
 
-double rmsDb(const std::vector<float>& v, std::size_t from, std::size_t to) {
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        sum += double(v[i]) * v[i];
-    }
-    return 10 * std::log10(sum / double(to - from));
-}
+using test::rmsDb;
 
 // The signal through a chain is what gainAt promises, and a dynamic bell cuts only where its
 // gains say: 0 dB over the first second, -10 dB from the third on.

@@ -1,5 +1,5 @@
 // The tone balance's corrections on signals whose spectra are known: a mix outside the windows
-// is moved to their edges and then left alone, harsh loud moments are cut while quiet ones are
+// is moved into them and then left alone, harsh loud moments are cut while quiet ones are
 // not, and a narrow image is widened to the aim.
 #include "dsp/equaliser.hpp"
 #include "dsp/filter.hpp"
@@ -7,6 +7,7 @@
 #include "dsp/rate.hpp"
 #include "dsp/spectrum.hpp"
 #include "render/tone_balance.hpp"
+#include "signal_level.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ dsp::Stereo noise(double seconds, float level) {
     return x;
 }
 
-double rmsDb(const std::vector<float>& v, std::size_t from, std::size_t to) {
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        sum += double(v[i]) * v[i];
-    }
-    return 10 * std::log10(sum / double(to - from));
-}
+using test::rmsDb;
 
 // White noise softened by a one-pole low-pass at 1.5 kHz is still too bright at 2-4 and 4-8 kHz:
 // the correction brings both into their windows, and the corrected noise needs nothing more.
