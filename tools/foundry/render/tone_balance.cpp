@@ -97,6 +97,9 @@ double ToneCorrection::largest() const {
 
 ToneCorrection toneCorrection(const TonalProfile& heard, const ToneAims& aims) {
     ToneCorrection c;
+    if (heard.heard.empty()) { // shorter than one frame: nothing to measure
+        return c;
+    }
     // The bands overlap a little, so the gains are found together: each step moves each by what
     // the spectrum through the equaliser still misses.
     for (int step = 0; step < 12; ++step) {
