@@ -3,6 +3,7 @@
 #include "dsp/rate.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace foundry::dsp {
@@ -102,6 +103,44 @@ float peakOf(const Stereo& x) {
         p = std::max({p, std::fabs(x.l[i]), std::fabs(x.r[i])});
     }
     return p;
+}
+
+float truePeakOf(const Stereo& x) {
+    constexpr int kHalf = 16; // taps either side of the point read
+    // Hann-windowed sinc taps for the points a quarter, half and three quarters past a sample.
+    static const auto taps = [] {
+        std::array<std::array<float, 2 * kHalf>, 3> t{};
+        for (int p = 0; p < 3; ++p) {
+            const double frac = (p + 1) / 4.0;
+            for (int k = 0; k < 2 * kHalf; ++k) {
+                const double d = double(k - kHalf + 1) - frac; // distance to tap k's sample
+                const double sinc = std::sin(kPi * d) / (kPi * d);
+                const double window = 0.5 + 0.5 * std::cos(kPi * d / (kHalf + 0.5));
+                t[std::size_t(p)][std::size_t(k)] = float(sinc * window);
+            }
+        }
+        return t;
+    }();
+    float top = peakOf(x);
+    // Between samples a band-limited signal rises at most a few dB over its neighbours, so only
+    // the stretches near the loudest samples are read.
+    const float near = 0.5f * top;
+    for (const auto* side : {&x.l, &x.r}) {
+        const auto& v = *side;
+        for (std::size_t i = kHalf; i + kHalf < v.size(); ++i) {
+            if (std::fabs(v[i]) < near && std::fabs(v[i + 1]) < near) {
+                continue;
+            }
+            for (const auto& t : taps) {
+                float sum = 0;
+                for (int k = 0; k < 2 * kHalf; ++k) {
+                    sum += t[std::size_t(k)] * v[i + std::size_t(k) + 1 - kHalf];
+                }
+                top = std::max(top, std::fabs(sum));
+            }
+        }
+    }
+    return top;
 }
 
 void scale(Stereo& x, float gain) {

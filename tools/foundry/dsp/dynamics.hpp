@@ -25,6 +25,10 @@ void compress(const CompressorSettings& s, Stereo& x);
 void limit(Stereo& x, float ceiling);
 
 float peakOf(const Stereo& x);
+
+// The largest value of the signal between its samples as well (read four times per sample
+// through a windowed-sinc interpolator): what a converter or a decoder's filters reach.
+float truePeakOf(const Stereo& x);
 void scale(Stereo& x, float gain);
 
 } // namespace foundry::dsp

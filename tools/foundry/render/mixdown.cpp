@@ -1,12 +1,15 @@
 #include "render/mixdown.hpp"
 
 #include "dsp/automation.hpp"
+#include "dsp/equaliser.hpp"
 #include "dsp/filter.hpp"
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
 #include "dsp/reverb.hpp"
+#include "dsp/spectrum.hpp"
 #include "dsp/stereo_effects.hpp"
 #include "music/rng.hpp"
+#include "render/tone_balance.hpp"
 #include "render/voices.hpp"
 
 #include <algorithm>
@@ -211,8 +214,7 @@ void removeDc(Stereo& s) {
 // The song fades out over its last bars (at least kFadeSeconds), by kFadeDepth dB at its last
 // bar line, and its tail stays that far down: it ends as a listener expects instead of stopping
 // at full level. After the compressor and the limiter, so they cannot lift the fade back up;
-// the quiet end falls under the loudness gate, so the song is set back down to its loudness
-// after it.
+// the song is set to its loudness again after it.
 constexpr double kFadeSeconds = 14.0;
 constexpr double kFadeDepth = 24.0;
 
@@ -257,19 +259,76 @@ void master(Stereo& x, double target, bool loop, const Arrangement* fade) {
     auto run = [&](auto f) { loop ? acrossSeam(x, f) : f(x); };
     run(removeDc);
     run([](Stereo& s) { compress({-16, 2.5f, 0.01f, 0.18f}, s); });
-    // Normalise, limit, and correct once more for what the limiter took away.
+    // Normalise, limit, and correct once more for what the limiter took away. The limiter
+    // holds the samples; the second pass lowers its ceiling by what the first left between
+    // them, so the peaks a decoder rebuilds stay where the ceiling puts them.
+    float ceiling = kCeiling;
     for (int pass = 0; pass < 2; ++pass) {
         const double now = integratedLoudness(x.l, x.r, kRate);
         scale(x, float(std::pow(10.0, (target - now) / 20.0)));
-        run([](Stereo& s) { limit(s, kCeiling); });
+        run([&](Stereo& s) { limit(s, ceiling); });
+        if (pass == 0) {
+            ceiling *= std::min(1.0f, kCeiling / truePeakOf(x));
+        }
     }
     if (fade != nullptr) {
         fadeEnd(x, *fade);
     }
-    const double now = integratedLoudness(x.l, x.r, kRate);
-    if (now > target) {
-        scale(x, float(std::pow(10.0, (target - now) / 20.0)));
+    // Set to its loudness once more: down where the fade's quiet end, under the gate, left it
+    // louder; up where the limiter left it more than a tenth of a dB short, with the new peaks
+    // limited again.
+    for (int lift = 0; lift < 3; ++lift) {
+        const double now = integratedLoudness(x.l, x.r, kRate);
+        if (now > target || now < target - 0.1) {
+            scale(x, float(std::pow(10.0, (target - now) / 20.0)));
+        }
+        if (now >= target - 0.1) {
+            break;
+        }
+        run([&](Stereo& s) { limit(s, ceiling); });
     }
+}
+
+// The song's own tone, measured as it will be heard and corrected before the mastering: the
+// song is mastered, measured, corrected and mastered again until its tone is within the aims,
+// and the last of these masters is the song's. First the loud moments' harshness, measured
+// again after each cut; then the long-term balance and the width, refined up to twice more
+// (the mastering's compressor and limiter answer an equaliser's change in ways its response
+// alone does not tell). A loop has no loud moments of its own to tame (it is a breakdown) and
+// its seam has no single time, so it gets the equaliser and the width alone.
+Stereo masterInTone(const Stereo& mix, const MixOptions& o, const Arrangement& a) {
+    const auto mastered = [&](Stereo x) {
+        master(x, o.loudness, o.loop, o.loop ? nullptr : &a);
+        return x;
+    };
+    Stereo x = mix, out = mastered(x);
+    TonalProfile heard = tonalProfile(out);
+    for (int pass = 0; pass < 3 && !o.loop && tameHarshness(x, heard); ++pass) {
+        out = mastered(x);
+        heard = tonalProfile(out);
+    }
+    ToneCorrection total;
+    float width = 0; // the side's gain, found on the first equalised mix
+    for (int pass = 0; pass < 3; ++pass) {
+        const ToneCorrection more = toneCorrection(heard);
+        if (more.largest() < 0.25) {
+            break;
+        }
+        total = total + more;
+        Stereo y = x;
+        const auto eq = total.chain();
+        const auto equaliseAll = [&](Stereo& s) { equalise(s, eq); };
+        o.loop ? acrossSeam(y, equaliseAll) : equaliseAll(y);
+        width = width > 0 ? width : sideGainFor(y);
+        widen(y, width);
+        out = mastered(std::move(y));
+        heard = tonalProfile(out);
+    }
+    if (width == 0 && sideGainFor(x) > 1) { // in tone already, but narrow
+        widen(x, sideGainFor(x));
+        out = mastered(std::move(x));
+    }
+    return out;
 }
 
 } // namespace
@@ -324,8 +383,10 @@ Stereo renderSong(const Song& song, const MixOptions& o) {
     widen(out, p.mixWidth);
     saturate(out, p.saturation);
     openIntro(out, song.arrangement, s);
-    master(out, o.loudness, o.loop, o.loop ? nullptr : &song.arrangement);
-    return out;
+    const std::vector<Biquad> colour = {peaking(p.mudHz, p.mudDb, 0.7),
+                                        peaking(p.colourHz, p.colourDb, 0.7)};
+    run(out, [&](Stereo& x) { equalise(x, colour); });
+    return masterInTone(out, o, song.arrangement);
 }
 
 } // namespace foundry

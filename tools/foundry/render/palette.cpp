@@ -2,6 +2,8 @@
 
 #include "music/rng.hpp"
 
+#include <cmath>
+
 namespace foundry {
 
 namespace {
@@ -82,6 +84,13 @@ Palette paletteFor(const Arrangement& a) {
     p.pianoPan = side(r, 0.05f, 0.3f);
     p.hatPan = side(r, 0.15f, 0.4f);
     p.leadGain = p.lead == Tone::Supersaw ? 0.75f : p.lead == Tone::Piano ? 1.3f : 1.0f;
+    // Drawn last, so every value above stays what it was before the colour came.
+    // The low mids are only ever cut: lifting them muddies a mix whose lows already carry most
+    // of its power.
+    p.mudHz = 150 * std::pow(2.67f, between(r, 0, 1));
+    p.mudDb = -between(r, 1, 5);
+    p.colourHz = 500 * std::pow(4.0f, between(r, 0, 1));
+    p.colourDb = side(r, 2, 5);
     return p;
 }
 

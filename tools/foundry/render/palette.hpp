@@ -45,6 +45,11 @@ struct Palette {
     float width = 1.4f;    // side gain of the pads and chords
     float mixWidth = 1.2f; // side gain of the whole mix (its lows are mono already)
     float saturation = 0;  // blend of the mix's soft clip
+    // The mix's own colour, below the presence range where no tone aim reaches, so the songs
+    // keep apart after their highs are balanced: a broad cut of the low mids' mud, and a broad
+    // bell in the middle (a pushed, honking or a hollow, scooped middle).
+    float mudHz = 250, mudDb = 0;
+    float colourHz = 1000, colourDb = 0;
     // Where the parts sit, -1 left .. 1 right (kick, snare, bass and lead stay central).
     float counterPan = -0.3f, arpPan = 0.45f, pluckPan = 0.35f, pianoPan = -0.1f, hatPan = 0.3f;
 };

@@ -100,9 +100,12 @@ Sound piano(float f, double vel, double dur, Noise& nz) {
     const double release = 0.3;
     const int n = samplesFor(dur + release);
     const float ringing = float(std::clamp(2.5 * 220.0 / f, 0.6, 5.0));
-    std::array<Osc, 8> osc{};
-    std::array<float, 8> dt{}, amp{}, fall{};
-    for (int k = 0; k < 8; ++k) {
+    // Sixteen partials: a struck string rings well past 2 kHz even on low notes, and the upper
+    // ones fade fastest, so the attack is bright and the sustain mellow.
+    constexpr int kPartials = 16;
+    std::array<Osc, kPartials> osc{};
+    std::array<float, kPartials> dt{}, amp{}, fall{};
+    for (int k = 0; k < kPartials; ++k) {
         const float h = float(k + 1);
         dt[k] = f * h * std::sqrt(1 + 0.0004f * h * h) / kRate;
         amp[k] = std::pow(h, -1.4f) * (dt[k] < 0.45f ? 1.0f : 0.0f);
@@ -112,11 +115,11 @@ Sound piano(float f, double vel, double dur, Noise& nz) {
     set(damper, dur, vel);
     exponentialTo(damper, dur + release, 0.0001);
     const auto g = envelope(damper, n);
-    OnePole knock{0, onePoleCoef(2500)};
+    OnePole knock{0, onePoleCoef(5000)}; // the hammer's felt, not a thud
     std::vector<float> x(n);
     for (int i = 0; i < n; ++i) {
         float v = 0;
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < kPartials; ++k) {
             v += step(osc[k], Wave::Sine, dt[k]) * amp[k];
             amp[k] *= fall[k];
         }

@@ -2,6 +2,7 @@
 
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
+#include "dsp/spectrum.hpp"
 #include "music/style.hpp"
 #include "pipeline/content_build.hpp"
 #include "pipeline/parallel.hpp"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -26,56 +26,6 @@
 namespace foundry {
 
 namespace {
-
-constexpr std::size_t kFrame = 8192;
-
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(a[i], a[j]);
-        }
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const auto w = std::polar(1.0, -2 * dsp::kPi / double(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> t = 1;
-            for (std::size_t k = 0; k < len / 2; ++k, t *= w) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * t;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
-// Power per frequency bin of both sides, summed over Hann-windowed frames.
-std::vector<double> longTermSpectrum(const dsp::Stereo& x) {
-    std::vector<double> power(kFrame / 2, 0.0);
-    std::vector<std::complex<double>> buf(kFrame);
-    for (std::size_t at = 0; at + kFrame <= x.l.size(); at += kFrame) {
-        for (const auto* side : {&x.l, &x.r}) {
-            for (std::size_t i = 0; i < kFrame; ++i) {
-                const double hann = 0.5 - 0.5 * std::cos(2 * dsp::kPi * double(i) / kFrame);
-                buf[i] = hann * (*side)[at + i];
-            }
-            fft(buf);
-            for (std::size_t k = 0; k < kFrame / 2; ++k) {
-                power[k] += std::norm(buf[k]);
-            }
-        }
-    }
-    return power;
-}
-
-double hzOf(std::size_t bin) {
-    return double(bin) * dsp::kRate / kFrame;
-}
 
 // Centred on its mean and scaled to unit length (all zeros stays all zeros).
 std::vector<double> shape(std::vector<double> v) {
@@ -150,12 +100,18 @@ SoundFigures soundFigures(const dsp::Stereo& pcm) {
     f.lufs = dsp::integratedLoudness(pcm.l, pcm.r, dsp::kRate);
     f.peak = 20 * std::log10(std::max(1e-9f, dsp::peakOf(pcm)));
 
-    const auto power = longTermSpectrum(pcm);
+    const dsp::TonalProfile profile = dsp::tonalProfile(pcm);
+    const auto& power = profile.longTerm;
+    f.presence = dsp::bandLevel(power, 2000, 4000);
+    f.brilliance = dsp::bandLevel(power, 4000, 8000);
+    f.air = dsp::bandLevel(power, 8000, 16000);
+    f.harshShare = dsp::bandShare(profile.loudest, 2000, 5000);
+    f.sideToMid = dsp::sideToMid(pcm);
     const double total = std::accumulate(power.begin(), power.end(), 0.0);
     static const std::array<double, 4> edges = {120, 390, 2000, 6000};
     double top = 0;
     for (std::size_t k = 1; k < power.size(); ++k) {
-        const double hz = hzOf(k);
+        const double hz = dsp::hzOfBin(k);
         const auto band =
             std::size_t(std::upper_bound(edges.begin(), edges.end(), hz) - edges.begin());
         f.bands[band] += power[k] / total;
@@ -164,14 +120,14 @@ SoundFigures soundFigures(const dsp::Stereo& pcm) {
     }
     for (std::size_t k = power.size() - 1; k > 0; --k) {
         if (power[k] >= top * 1e-6) {
-            f.cutoffHz = hzOf(k);
+            f.cutoffHz = dsp::hzOfBin(k);
             break;
         }
     }
 
     std::vector<double> bands(24, 0.0), chroma(12, 0.0);
     for (std::size_t k = 1; k < power.size(); ++k) {
-        const double hz = hzOf(k);
+        const double hz = dsp::hzOfBin(k);
         const double octaves = std::log2(hz / 40.0); // 40 Hz .. 16 kHz is 8.64 octaves
         if (octaves >= 0 && octaves < 8.64) {
             bands[std::size_t(octaves / 8.64 * 24)] += power[k];
@@ -269,6 +225,67 @@ std::string songEncoderSettings() {
     return text;
 }
 
+namespace {
+
+double median(std::vector<double> v) {
+    const auto mid = v.begin() + long(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+// The tonal-balance table: each song's octaves 2-4 and 4-8 kHz against the set's median (a
+// star past kToneSpread dB), its loudest frames' 2-5 kHz share (a star past kHarshShare), its
+// side against its mid (a star under kSideFloor), and how many songs miss each.
+std::string toneReport(const std::vector<SongPlan>& plans, const std::vector<Genre>& genre,
+                       const std::vector<SoundFigures>& f) {
+    std::vector<double> presence, brilliance, air, harsh, side;
+    for (const SoundFigures& x : f) {
+        presence.push_back(x.presence);
+        brilliance.push_back(x.brilliance);
+        air.push_back(x.air);
+        harsh.push_back(x.harshShare);
+        side.push_back(x.sideToMid);
+    }
+    const double mp = median(presence), mb = median(brilliance);
+    const auto mark = [](bool miss) { return miss ? '*' : ' '; };
+    std::string out = "tone        genre          2-4k dB   4-8k dB   8-16k dB  loud 2-5k  "
+                      "side/mid dB\n";
+    int offP = 0, offB = 0, harshCount = 0, narrow = 0;
+    char line[400];
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const bool p = std::fabs(f[i].presence - mp) > kToneSpread;
+        const bool b = std::fabs(f[i].brilliance - mb) > kToneSpread;
+        const bool h = f[i].harshShare > kHarshShare;
+        const bool s = f[i].sideToMid < kSideFloor;
+        offP += p;
+        offB += b;
+        harshCount += h;
+        narrow += s;
+        std::snprintf(line, sizeof line,
+                      "%-11s %-14s %6.1f%c  %7.1f%c  %8.1f  %7.1f%%%c  %9.1f%c\n",
+                      plans[i].id.c_str(), genreName(genre[i]).c_str(), f[i].presence, mark(p),
+                      f[i].brilliance, mark(b), f[i].air, 100 * f[i].harshShare, mark(h),
+                      f[i].sideToMid, mark(s));
+        out += line;
+    }
+    const auto [pLo, pHi] = std::minmax_element(presence.begin(), presence.end());
+    const auto [bLo, bHi] = std::minmax_element(brilliance.begin(), brilliance.end());
+    const auto [hLo, hHi] = std::minmax_element(harsh.begin(), harsh.end());
+    const auto [sLo, sHi] = std::minmax_element(side.begin(), side.end());
+    std::snprintf(line, sizeof line,
+                  "tone: 2-4 kHz median %.1f dB (%.1f .. %.1f), %d of %zu songs past +-%.0f dB; "
+                  "4-8 kHz median %.1f dB (%.1f .. %.1f), %d past; 8-16 kHz median %.1f dB\n"
+                  "tone: loudest frames' 2-5 kHz share median %.1f%% (%.1f .. %.1f), %d over "
+                  "%.0f%%; side/mid median %.1f dB (%.1f .. %.1f), %d under %.0f dB\n",
+                  mp, *pLo, *pHi, offP, f.size(), kToneSpread, mb, *bLo, *bHi, offB, median(air),
+                  100 * median(harsh), 100 * *hLo, 100 * *hHi, harshCount, 100 * kHarshShare,
+                  median(side), *sLo, *sHi, narrow, kSideFloor);
+    out += line;
+    return out;
+}
+
+} // namespace
+
 std::string soundReport(const std::string& genDir) {
     const auto& plans = songPlans();
     std::vector<SoundFigures> figures(plans.size());
@@ -337,6 +354,7 @@ std::string soundReport(const std::string& genDir) {
                   cHi->correlation, 100 * lLo->lowShare, 100 * lHi->lowShare, *kLo, *kHi, uLo->lufs,
                   uHi->lufs, topPeak);
     out += line;
+    out += toneReport(plans, genre, figures);
     return out;
 }
 

@@ -19,6 +19,10 @@ struct SoundFigures {
     std::array<double, 5> bands{}; // shares below 120 Hz, to 390 Hz, 2 kHz, 6 kHz and above
     double cutoffHz = 0;           // highest frequency whose long-term level is within 60 dB of the
                                    // loudest
+    // Tonal balance: the octaves 2-4, 4-8 and 8-16 kHz, dB relative to the whole spectrum; the
+    // share of 2-5 kHz in the heard (A-weighted) power of the loudest 5 % of frames (harshness);
+    // the side's level against the mid's, dB.
+    double presence = 0, brilliance = 0, air = 0, harshShare = 0, sideToMid = 0;
     double leadingSilence = 0, trailingSilence = 0; // seconds below -60 dBFS at each end
     // Seconds from the music's last moment within 6 dB of its usual level (400 ms windows) to
     // the first after it 30 dB under that level: how the song ends (a fade or a ring-out takes
@@ -28,6 +32,11 @@ struct SoundFigures {
     // (power per pitch class), each centred on its mean and scaled to unit length.
     std::vector<double> spectrum, chroma;
 };
+
+// The tonal-balance aims the report checks every song against.
+inline constexpr double kToneSpread = 3;    // dB from the set's median, 2-4 and 4-8 kHz
+inline constexpr double kHarshShare = 0.35; // of the loudest frames' power in 2-5 kHz
+inline constexpr double kSideFloor = -12;   // dB, the side against the mid
 
 SoundFigures soundFigures(const dsp::Stereo& pcm);
 

@@ -1,5 +1,5 @@
-// The loudness meter against reference signals, then every generated file measured after
-// decoding: songs within 1.5 dB of one target, nothing at full scale.
+// The loudness meter and the true-peak reading against reference signals, then every generated
+// file measured after decoding: songs within 1.5 dB of one target, nothing at full scale.
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
 #include "gen_dir.hpp"
@@ -39,6 +39,24 @@ TEST(LoudnessMeter, ReadsReferenceTonesAndGatesSilence) {
     EXPECT_NEAR(dsp::integratedLoudness(padded, padNone, dsp::kRate), -23.01, 0.15);
     // K-weighting: low bass counts for less than the same level at 1 kHz.
     EXPECT_LT(dsp::integratedLoudness(sine(40, 0.1, 5), none, dsp::kRate), -23.01 - 1.0);
+}
+
+// A quarter-rate sine sampled 45 degrees off its crests peaks between its samples at 1/0.707 of
+// the largest one; a sine sampled on its crests has no such overshoot.
+TEST(TruePeak, FindsThePeaksBetweenSamples) {
+    struct Case {
+        double phase, truePeak;
+    };
+    for (const Case& c : {Case{dsp::kPi / 4, 0.5}, Case{0, 0.5}}) {
+        SCOPED_TRACE(c.phase);
+        dsp::Stereo x = dsp::silence(4000);
+        for (std::size_t i = 0; i < x.l.size(); ++i) {
+            x.l[i] = float(0.5 * std::sin(dsp::kPi / 2 * double(i) + c.phase + dsp::kPi / 2));
+        }
+        const float samplePeak = dsp::peakOf(x);
+        EXPECT_NEAR(samplePeak, c.phase > 0 ? 0.5 * std::sqrt(0.5) : 0.5, 1e-3);
+        EXPECT_NEAR(dsp::truePeakOf(x), c.truePeak, 0.01);
+    }
 }
 
 struct Measured {
