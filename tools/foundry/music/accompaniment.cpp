@@ -118,7 +118,8 @@ void writeHarmony(const Arrangement& a, std::vector<Event>& out) {
     Writer w{a, out, {}};
     const GenreTraits& t = traitsOf(a.style.genre);
     const int arpOrder = below(r, 3);
-    const int arpStep = a.style.bpm <= 150 && a.grid.sixteenths ? 1 : 2;
+    // A rolling song's arp keeps to sixteenths a little past the tempo where others go to eighths.
+    const int arpStep = (a.style.bpm <= 150 || a.style.rolling) && a.grid.sixteenths ? 1 : 2;
     for (const Part& p : a.parts) {
         const float vel = 0.6f + 0.4f * p.energy;
         const bool peak = isPeak(p.kind);

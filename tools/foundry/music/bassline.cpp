@@ -8,9 +8,11 @@ void writeBass(const Arrangement& a, std::vector<Event>& out) {
     Rng r = rngFor(a.id, "bass");
     const GenreTraits& t = traitsOf(a.style.genre);
     using K = SectionKind;
-    const std::vector<BassNote>& pattern = pick(r, t.peakBass);
+    const std::vector<BassNote>& drawn = pick(r, t.peakBass);
     for (const Part& p : a.parts) {
         const bool peak = isPeak(p.kind);
+        const std::vector<BassNote>& pattern =
+            peak && a.style.rolling && !t.rollingBass.empty() ? t.rollingBass : drawn;
         const bool plays = peak || p.kind == K::Verse || (p.kind == K::Build && p.order > 0);
         if (!plays || (t.pianoLed && !peak)) {
             continue;

@@ -33,6 +33,7 @@ std::vector<GenreTraits> makeTraits() {
         .fourFloor = true,
         .peakBass = {kRolling, kOffbeats, kGallop},
         .busyVerseBass = true,
+        .rollingBass = kRolling,
         .lifts = true,
         .arps = true,
         .plucks = true,
@@ -63,6 +64,8 @@ std::vector<GenreTraits> makeTraits() {
         .peakBass = {{{2, 1.5, 0}, {6, 1.5, 0}, {7, 1, 1}, {10, 1.5, 0}, {13, 1, 0}, {14, 1.5, 1}},
                      {{0, 1.5, 0}, {3, 1, 0}, {6, 1.5, 1}, {10, 1.5, 0}, {11, 1, 0}, {14, 1, 0}},
                      kOffbeats},
+        // The rolling bass of deep and tech house: every sixteenth the kick leaves.
+        .rollingBass = kRolling,
         .sevenths = true,
         .turnarounds = true,
         .stabs = "..x...x...x...x.",

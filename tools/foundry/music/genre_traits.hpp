@@ -57,6 +57,7 @@ struct GenreTraits {
     TraitRange swing{0, 0};      // how late the off sixteenths fall, in sixteenths
     std::vector<std::vector<BassNote>> peakBass{}; // bass bars a song chooses from
     bool busyVerseBass = false;                    // the verse bass keeps its off-beat notes
+    std::vector<BassNote> rollingBass{}; // the peaks' bass of a song that rolls (none: its own)
 
     // Harmony and melody.
     bool sevenths = false;

@@ -20,6 +20,7 @@ struct Pick {
     int tonic;
     bool minor;
     double length;
+    bool rolling = false;
 };
 
 // The 20-song pack is moderate, the 37-song pack the widest and hardest, the 7-song pack mixed.
@@ -60,7 +61,7 @@ const std::map<std::string, Pick>& picks() {
         {"happy", {G::Hardcore, 182, 7, false, 126}},
         {"crave", {G::Halftime, 149, 6, true, 114}},
         {"chariot", {G::Trance, 147, 2, false, 122}},
-        {"lumi", {G::House, 121, 4, false, 106}},
+        {"lumi", {G::House, 121, 4, false, 106, true}},
         {"retri", {G::Breakcore, 191, 8, true, 120}},
         {"dest321", {G::Breakcore, 321.321, 3, true, 126}},
         {"distfate", {G::Hardcore, 196, 1, true, 130}},
@@ -82,7 +83,7 @@ const std::map<std::string, Pick>& picks() {
         {"reimei", {G::Piano, 156, 10, false, 118}},
         {"guru", {G::Breakcore, 230, 2, true, 126}},
         {"spasm", {G::Breakcore, 240, 11, true, 130}},
-        {"leave", {G::Trance, 152, 1, false, 128}},
+        {"leave", {G::Trance, 152, 1, false, 128, true}},
 
         {"adofai", {G::Piano, 130, 7, false, 110}},
         {"offbeats", {G::House, 120, 11, true, 100}},
@@ -165,6 +166,7 @@ Style picked(const SongPlan& plan) {
         s.bpm = p.bpm;
         s.key = {p.tonic, p.minor};
         s.length = p.length;
+        s.rolling = p.rolling;
     }
     return s;
 }

@@ -22,6 +22,9 @@ struct Style {
     int form = 0;        // index into songForms()
     int groove = 0;      // the main drum bar, an index into the genre's bars
     double length = 120; // wanted seconds of music before the tail
+    // The peaks roll in sixteenths where the genre has a part for it (its rolling bass, its
+    // arp): a producer's answer to a song whose peaks leave too few sounded times to chart.
+    bool rolling = false;
 };
 
 // The catalogue's songs have hand-picked styles; any other plan gets one from its pack,
