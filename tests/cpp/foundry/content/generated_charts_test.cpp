@@ -328,9 +328,9 @@ TEST(GeneratedCharts, ExpertsStreamWhereTheMusicRunsInSixteenths) {
 }
 
 // Hard and expert get hard from note rate, chords being accents: per difficulty, the most
-// entries per charted time (a chart may have more only at the least size its pack allows, where
-// its song has too few audible onsets), and the most four-note chords per charted time and in
-// a row.
+// entries per charted time (at every size, the least its pack allows too: a song too sparse
+// for its pack's least chart is mended in its music, not in its chart), and the most four-note
+// chords per charted time and in a row.
 TEST(GeneratedCharts, HardAndExpertChordsStayAccents) {
     struct Limit {
         std::string diff;
@@ -347,10 +347,7 @@ TEST(GeneratedCharts, HardAndExpertChordsStayAccents) {
                 }
                 SCOPED_TRACE(l.plan->id + " " + l.keys[c]);
                 const PatternFigures p = patternFigures(l.charts[c], {}, 120);
-                const int least = diffShape(l.plan->pack, diffIndex(l.keys[c])).entries.lo;
-                if (static_cast<int>(l.charts[c].size()) > least) {
-                    EXPECT_LE(p.notesPerMoment, limit.perMoment + 1e-9);
-                }
+                EXPECT_LE(p.notesPerMoment, limit.perMoment + 1e-9);
                 EXPECT_LE(p.quadShare, limit.quadShare);
                 EXPECT_LE(p.longestQuadRun, limit.quadRun);
             }
