@@ -8,7 +8,7 @@
 
 #include "dsp/dynamics.hpp"
 #include "dsp/filter.hpp"
-#include "dsp/spectrum.hpp"
+#include "dsp/tonal_profile.hpp"
 
 #include <vector>
 

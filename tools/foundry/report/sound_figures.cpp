@@ -2,7 +2,7 @@
 
 #include "dsp/loudness.hpp"
 #include "dsp/rate.hpp"
-#include "dsp/spectrum.hpp"
+#include "dsp/tonal_profile.hpp"
 #include "music/style.hpp"
 #include "pipeline/content_build.hpp"
 #include "pipeline/parallel.hpp"

@@ -3,7 +3,7 @@
 #include "dsp/equaliser.hpp"
 #include "dsp/oscillator.hpp"
 #include "dsp/rate.hpp"
-#include "dsp/spectrum.hpp"
+#include "dsp/tonal_profile.hpp"
 #include "signal_level.hpp"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST(Equaliser, SignalsGetTheGainsPromised) {
     EXPECT_NEAR(rmsDb(y.r, 3 * second, 4 * second), level - 10, 0.1);
 }
 
-TEST(Spectrum, TonalFiguresOfKnownSignals) {
+TEST(TonalProfile, TonalFiguresOfKnownSignals) {
     // A-weighting: 0 dB at 1 kHz, its standard values elsewhere.
     EXPECT_NEAR(10 * std::log10(aWeighting(1000)), 0, 0.01);
     EXPECT_NEAR(10 * std::log10(aWeighting(100)), -19.1, 0.1);

@@ -5,7 +5,7 @@
 #include "dsp/filter.hpp"
 #include "dsp/oscillator.hpp"
 #include "dsp/rate.hpp"
-#include "dsp/spectrum.hpp"
+#include "dsp/tonal_profile.hpp"
 #include "render/tone_balance.hpp"
 #include "signal_level.hpp"
 

@@ -1,4 +1,4 @@
-#include "dsp/spectrum.hpp"
+#include "dsp/tonal_profile.hpp"
 
 #include "dsp/rate.hpp"
 
