@@ -149,6 +149,13 @@ class ChromiumWindow final : public Window {
             closed_ = true;
         } else if (method == "Target.targetCreated") {
             closeExtraTarget(params.value("targetInfo", Json::object()));
+        } else if (method == "Target.targetInfoChanged" &&
+                   params.value("targetInfo", Json::object()).value("targetId", "") == page_) {
+            // No history: the back button and its keys have nowhere to go. Cleared on this
+            // browser-side report of the page's new document rather than on the page's own, which
+            // can come before the browser has taken the document into its history (the document
+            // before would stay there, a step back away).
+            pipe_.send("Page.resetNavigationHistory", Json::object(), session_);
         } else if (event.value("sessionId", "") != session_) {
             return;
         } else if (method == "Runtime.executionContextCreated") {
@@ -174,8 +181,6 @@ class ChromiumWindow final : public Window {
             if (!showsOrigin_ && shownOrigin_ && !home_.empty()) {
                 pipe_.send("Page.navigate", {{"url", home_}}, session_);
             }
-            // No history: the back button and its keys have nowhere to go.
-            pipe_.send("Page.resetNavigationHistory", Json::object(), session_);
         } else if (method == "Page.lifecycleEvent" && params.value("name", "") == "firstPaint" &&
                    params.value("frameId", "") == page_ && showsOrigin_) {
             keeper_->uncover(); // the first page of the game has drawn over the blank start
